@@ -1,0 +1,38 @@
+#pragma once
+// The one place through which the program shows messages, asks questions
+// and shows what it is busy with. Logic (device exchanges, record rules,
+// transfers) talks only to this interface; the screens install the widget
+// implementation at start-up, tests install a scripted one.
+#include <QString>
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+enum class BoxKind { Information, Warning, Error, Question };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+
+    // A plain message: the application title as caption and an OK button.
+    virtual void showMessage(const QString &text) = 0;
+
+    // A message box with its own caption and buttons; answers the button pressed
+    // (closing the box counts as Cancel, or No where there is no Cancel).
+    virtual Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
+                              BoxKind kind = BoxKind::Information) = 0;
+
+    // The standard box for an error that escaped a handler.
+    virtual void showError(const QString &text) = 0;
+
+    // Busy text of a long exchange; hideBusy() removes it.
+    virtual void showBusy(const QString &text) = 0;
+    virtual void hideBusy() = 0;
+};
+
+// The installed service; a silent one that answers OK/Yes until another is set.
+MessageService &messages();
+// Installs a service (not owned) and returns the one it replaces.
+MessageService *setMessageService(MessageService *service);
+
+// The application title shown as the caption of plain messages.
+QString applicationTitle();

@@ -1,0 +1,85 @@
+#pragma once
+// One SQLite database file: the club's ten tables. Every post is a
+// committed write (SQLite's default journal, synchronous FULL) unless it
+// runs inside a Transaction, which makes a series of posts atomic and fast.
+#include "data/TableDef.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <stdexcept>
+
+// An error of the table engine: shown by the standard error box.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(const QString &text) : std::runtime_error(text.toStdString()) {}
+    QString text() const { return QString::fromStdString(what()); }
+};
+
+class Database {
+public:
+    // Opens (and, when it does not exist, creates) the database file.
+    explicit Database(const QString &fileName);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    bool isOpen() const { return open_; }
+    QString errorText() const { return error_; }
+    QString fileName() const { return fileName_; }
+    QSqlDatabase &sql() { return db_; }
+
+    // A query prepared on this database; throws StoreError when it fails.
+    QSqlQuery prepare(const QString &statement);
+    void exec(QSqlQuery &query);
+    // Executes one statement. Table names may be given by their file names
+    // ("ringen.db"), as the schema statements of the ring upgrade do, and an
+    // index is created per table ("Create Index OpRingSort ON "ringen.db" ...").
+    void execStatement(const QString &statement);
+
+    bool hasTable(const QString &table);
+    QStringList columns(const QString &table);
+    void createTable(const TableDef &def);
+    // The first ID that the next insert into the table will get is above `id`.
+    void reserveIds(const QString &table, int id);
+
+    // Transactions nest: only the outermost commit writes.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return depth_ > 0; }
+
+    static QString sqlIndexName(const QString &table, const QString &index);
+
+private:
+    QString fileName_;
+    QString connection_;
+    QSqlDatabase db_;
+    bool open_ = false;
+    QString error_;
+    int depth_ = 0;
+    bool rollbackOnly_ = false;
+};
+
+// Makes the posts between its construction and commit() one transaction;
+// one left uncommitted (an exception, an early return) is rolled back.
+class Transaction {
+public:
+    explicit Transaction(Database &db) : db_(db) { db_.begin(); }
+    ~Transaction()
+    {
+        if (!done_)
+            db_.rollback();
+    }
+    void commit()
+    {
+        db_.commit();
+        done_ = true;
+    }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Database &db_;
+    bool done_ = false;
+};

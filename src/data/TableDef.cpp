@@ -1,0 +1,17 @@
+#include "data/TableDef.h"
+
+int TableDef::fieldIndex(const QString &field) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields.at(i).name.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const IndexDef *TableDef::index(const QString &indexName) const
+{
+    for (const IndexDef &ix : indexes)
+        if (ix.name.compare(indexName, Qt::CaseInsensitive) == 0)
+            return &ix;
+    return nullptr;
+}
