@@ -1,0 +1,304 @@
+#include "link/Communicatie.h"
+
+#include "app/Messages.h"
+#include "app/Strings.h"
+#include "data/SoftwareType.h"
+#include "link/EscapeWatch.h"
+#include "link/PortSlots.h"
+#include "link/QSerialPortIO.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+const QByteArray wakeWord = QByteArrayLiteral("KWRT");
+const QByteArray commandPrefix = QByteArrayLiteral("KWR");
+constexpr uint8_t DeviceFrame = 'B';
+constexpr uint8_t PcFrame = 'A';
+// Zero bytes a device may send before its acknowledgement.
+constexpr int MaxLeadingZeros = 20;
+
+void plain(int text) { messages().showMessage(LangString(text)); }
+void box(int text, int caption) { messages().messageBox(LangString(text), LangString(caption), Buttons::Ok); }
+} // namespace
+
+SerialLink::SerialLink() : port_(std::make_unique<QSerialPortIO>()) { attachIdle(); }
+
+SerialLink::~SerialLink()
+{
+    if (port_)
+        port_->close();
+}
+
+void SerialLink::setPort(std::unique_ptr<SerialPortIO> port)
+{
+    if (port_)
+        port_->close();
+    port_ = std::move(port);
+    attachIdle();
+}
+
+void SerialLink::attachIdle()
+{
+    port_->idle = [] { escapeWatch().idle(); };
+}
+
+LinkSettings SerialLink::currentSettings() const
+{
+    return settings ? settings() : LinkSettings{};
+}
+
+// ---- byte level ----
+
+bool SerialLink::Open(int portIndex)
+{
+    failed = true;
+    if (port_->isOpen())
+        port_->close();
+    const QString device = PortSlots::deviceName(portIndex);
+    if (device.isEmpty() || !port_->open(device))
+        return false;
+    failed = false;
+    return true;
+}
+
+void SerialLink::add(const char *bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        checksum = uint8_t(checksum + uint8_t(bytes[i]));
+}
+
+void SerialLink::Write(const char *bytes, int count)
+{
+    add(bytes, count);
+    if (port_->write(QByteArray(bytes, count)) != count)
+        failed = true;
+}
+
+void SerialLink::WriteByte(uint8_t b)
+{
+    const char c = char(b);
+    Write(&c, 1);
+}
+
+bool SerialLink::Read(char *buffer, int count)
+{
+    const int got = port_->read(buffer, count);
+    if (got < 0)
+        return false;
+    buffer[count] = 0;
+    if (got < count) {
+        failed = true;
+        return false;
+    }
+    add(buffer, count);
+    return true;
+}
+
+bool SerialLink::Read(QByteArray &bytes, int count)
+{
+    QByteArray buffer(count + 1, '\0');
+    const bool ok = Read(buffer.data(), count);
+    bytes = buffer.left(count);
+    return ok;
+}
+
+int SerialLink::ReadByte()
+{
+    for (;;) {
+        char c = 0;
+        const int got = port_->read(&c, 1);
+        if (got < 0)
+            Pause(200); // no port: wait as a read would before asking for Escape
+        const bool escape = got != 1 && escapeWatch().escapePressed();
+        if (got == 1) {
+            checksum = uint8_t(checksum + uint8_t(c));
+            return uint8_t(c);
+        }
+        if (escape) {
+            failed = true;
+            return -1;
+        }
+    }
+}
+
+void SerialLink::UncountByte(uint8_t b) { checksum = uint8_t(checksum - b); }
+
+void SerialLink::Pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+        escapeWatch().idle();
+        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+    }
+}
+
+// ---- command dialogue ----
+
+bool SerialLink::BeginCommand(uint8_t command) { return beginCommand(command, true); }
+
+bool SerialLink::beginCommand(uint8_t command, bool offerSettings)
+{
+    const LinkSettings s = currentSettings();
+    if (!Open(s.comPoort)) {
+        box(23, 24);
+        if (offerSettings && onPortUnavailable)
+            onPortUnavailable();
+        return false;
+    }
+    checksum = 0;
+    if (SoftwareType::usesWakeWord(s.softwareType)) {
+        Write(wakeWord);
+        if (ReadByte() != Ready) {
+            box(28, 27);
+            return false;
+        }
+        checksum = 0;
+        Write(commandPrefix);
+        WriteByte(command);
+        return true;
+    }
+    Pause(10);
+    WriteByte(ESC);
+    Pause(10);
+    WriteByte(PcFrame);
+    Pause(100);
+    WriteByte(command);
+    Pause(100);
+    return true;
+}
+
+void SerialLink::WriteChecksum() { WriteByte(checksum); }
+
+bool SerialLink::judgeWakeAck(int byte)
+{
+    switch (byte) {
+    case Ready:
+        return true;
+    case 'C':
+        plain(30);
+        break;
+    case 'G':
+        plain(31);
+        break;
+    case 0:    // still nothing but zeros after 21 reads
+    case 0xFF:
+    case -1:   // Escape
+        plain(29);
+        break;
+    default:
+        plain(32);
+    }
+    return false;
+}
+
+bool SerialLink::judgeStatus(int status)
+{
+    switch (status) {
+    case 0:
+        return true;
+    case 5:
+        endOfData = true;
+        break;
+    case 32:
+        plain(33);
+        break;
+    case 33:
+        plain(35);
+        break;
+    case 34:
+        plain(36);
+        break;
+    case 35:
+        plain(34);
+        break;
+    case 0xFF:
+    case -1:
+        plain(29);
+        break;
+    default:
+        plain(32);
+    }
+    return false;
+}
+
+bool SerialLink::readEscapeFrameStart(bool escAlreadyRead)
+{
+    if (!escAlreadyRead && ReadByte() != ESC) {
+        plain(29);
+        return false;
+    }
+    if (ReadByte() != DeviceFrame) {
+        plain(29);
+        return false;
+    }
+    return judgeStatus(ReadByte());
+}
+
+bool SerialLink::ReadAck()
+{
+    checksum = 0;
+    if (SoftwareType::usesWakeWord(currentSettings().softwareType)) {
+        int b = ReadByte();
+        for (int further = 0; b == 0 && further < MaxLeadingZeros; ++further)
+            b = ReadByte();
+        return judgeWakeAck(b);
+    }
+    return readEscapeFrameStart(false);
+}
+
+bool SerialLink::VerifyChecksum()
+{
+    const int expected = checksum;
+    if (ReadByte() == expected)
+        return true;
+    plain(37);
+    return false;
+}
+
+bool SerialLink::AwaitReply()
+{
+    for (;;) {
+        const int b = ReadByte();
+        if (b == ESC)
+            break;
+        // A wait ended by Escape stops here too: a short tap is taken by the
+        // one-byte wait and would otherwise never be seen.
+        if (b == -1 || escapeWatch().escapeDown()) {
+            messages().showMessage(QStringLiteral("Communication stopped!"));
+            return false;
+        }
+    }
+    checksum = ESC;
+    return readEscapeFrameStart(true);
+}
+
+bool SerialLink::TestConnection()
+{
+    const LinkSettings s = currentSettings();
+    if (!Open(s.comPoort)) {
+        box(23, 24);
+        return false;
+    }
+    if (SoftwareType::usesWakeWord(s.softwareType)) {
+        Write(wakeWord);
+        if (ReadByte() != Ready) {
+            box(28, 27);
+            return false;
+        }
+        plain(26);
+        return true;
+    }
+    QByteArray clubNumber;
+    const bool ok = beginCommand('G', false) && (WriteChecksum(), ReadAck()) && Read(clubNumber, 4)
+        && VerifyChecksum();
+    plain(ok ? 26 : 25);
+    return ok;
+}
+
+SerialLink &serialLink()
+{
+    static SerialLink link;
+    return link;
+}
