@@ -13,7 +13,7 @@ QHash<int, QString> loadTable(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return table;
-    static const QRegularExpression line(QStringLiteral(R"(^\s*(\d+)\s*=\s*"(.*)"\s*$)"));
+    static const QRegularExpression line(QStringLiteral(R"re(^\s*(\d+)\s*=\s*"(.*)"\s*$)re"));
     QTextStream in(&file);
     in.setEncoding(QStringConverter::Utf8);
     while (!in.atEnd()) {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 // Thrown by a hook to stop the operation silently (no message).
 struct SilentAbort {};
@@ -70,6 +71,7 @@ public:
     int recordCount() const;                    // posted records shown
     int rowCount() const { return int(rows_.size()); } // with a record being inserted
     int recordNo() const;                       // 1 for the first, -1 while inserting
+    int recordNoAt(int row) const;              // the same for any row shown
     void refresh();
     bool locate(const QStringList &fields, const QVariantList &values, LocateOptions options = {});
     bool locate(const QString &field, const QVariant &value, LocateOptions options = {});
@@ -97,8 +99,11 @@ public:
     bool post();   // false when a hook aborted; StoreError when the engine failed
     void cancel();
     bool remove(); // delete the current record
-    // Posts a modified record, cancels an unmodified one.
-    void checkBrowseMode();
+    // Posts a modified record, cancels an unmodified one; false when the
+    // post was refused (the record stays in edit state).
+    bool checkBrowseMode();
+    // Called by the database after a rolled-back transaction.
+    void afterRollback();
 
     // --- hooks ----------------------------------------------------------------
     Hook onNewRecord, beforeInsert, afterInsert, beforeEdit, beforePost, afterPost, beforeDelete;
@@ -121,14 +126,16 @@ signals:
 private:
     using Record = QVector<QVariant>;
 
-    void reload(qint64 keepId);
+    void reload(const QVariant &keepId);
     void sortRows();
     bool lessThan(const Record &a, const Record &b) const;
     void placeCurrentInOrder();
     void setCurrent(int row);
+    bool startInsert(bool atEnd);
     void beginInsert(int row);
     void onMasterChanged();
-    void detailsCheckBrowseMode();
+    bool detailsCheckBrowseMode();
+    void followMaster();
     void writeRecord();
     QVariant masterId() const;
     QVariant toStored(int field, const QVariant &value) const;
@@ -145,6 +152,7 @@ private:
     State state_ = State::Inactive;
     QVector<Record> rows_;
     Record buffer_;        // the record being edited or inserted
+    Record original_;      // the record as it was when editing began
     int current_ = -1;
     int insertReturn_ = -1; // where the cursor stood before an insert
     bool eof_ = true, bof_ = true;
@@ -161,6 +169,8 @@ private:
     QString filter_;
     qint64 filterId_ = -1;
     QList<QPair<QString, Calculation>> calculated_;
+    QString columnList_;
+    std::optional<QSqlQuery> insertQuery_, updateQuery_;
     int freeze_ = 0;
     bool pendingReset_ = false;
 };

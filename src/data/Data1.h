@@ -75,6 +75,7 @@ private:
     bool openRingCursors(Cursor *main, Cursor *second);
     OpenResult upgradeRingTable(bool international);
     void fillSortKeys(bool international);
+    void checkLinkedRing(Cursor &ring);
 
     std::unique_ptr<Database> db_;
     QString folder_;

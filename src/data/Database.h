@@ -9,6 +9,8 @@
 #include <QString>
 #include <stdexcept>
 
+class Cursor;
+
 // An error of the table engine: shown by the standard error box.
 class StoreError : public std::runtime_error {
 public:
@@ -51,6 +53,11 @@ public:
 
     static QString sqlIndexName(const QString &table, const QString &index);
 
+    // Open cursors re-read their records when a transaction is rolled back,
+    // so no screen shows a record the database no longer holds.
+    void registerCursor(Cursor *cursor) { cursors_.append(cursor); }
+    void unregisterCursor(Cursor *cursor) { cursors_.removeAll(cursor); }
+
 private:
     QString fileName_;
     QString connection_;
@@ -59,6 +66,7 @@ private:
     QString error_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    QList<Cursor *> cursors_;
 };
 
 // Makes the posts between its construction and commit() one transaction;

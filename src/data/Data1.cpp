@@ -1,0 +1,331 @@
+#include "data/Data1.h"
+
+#include "app/Messages.h"
+#include "app/Strings.h"
+#include "data/InitialData.h"
+#include "data/RecordRules.h"
+#include "data/SoftwareType.h"
+#include "data/Tables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+TD1 *D1 = nullptr;
+
+namespace {
+const QString DatabaseName = QStringLiteral("loftmate.sqlite");
+
+// Freezes a cursor's controls for the length of a scope.
+class Frozen {
+public:
+    explicit Frozen(Cursor *c) : c_(c) { c_->disableControls(); }
+    ~Frozen() { c_->enableControls(); }
+
+private:
+    Cursor *c_;
+};
+
+void fillSortKey(Cursor &c)
+{
+    Frozen frozen(&c);
+    c.setValue(QStringLiteral("ringsort"), RecordRules::ringSortKey(c.text(QStringLiteral("DBRing"))));
+}
+} // namespace
+
+QString dataDirectory()
+{
+    const QString fromEnvironment = qEnvironmentVariable("LOFTMATE_DATA");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Loftmate");
+}
+
+TD1::TD1(QObject *parent) : QObject(parent) {}
+
+TD1::~TD1()
+{
+    if (D1 == this)
+        D1 = nullptr;
+}
+
+QString TD1::databaseFile() const { return QDir(folder_).filePath(DatabaseName); }
+
+QString TD1::markerFile(const QString &folder, bool international)
+{
+    return QDir(folder).filePath(international ? QStringLiteral("loftmatei.tmp") : QStringLiteral("loftmate.tmp"));
+}
+
+TD1::OpenResult TD1::open(const QString &folder)
+{
+    folder_ = folder.isEmpty() ? dataDirectory() : folder;
+    const QString file = databaseFile();
+    auto fail = [&](const QString &why) {
+        error_ = QStringLiteral("The database %1 cannot be used:\n%2").arg(QDir::toNativeSeparators(file), why);
+        messages().showMessage(error_);
+        return OpenResult::Failed;
+    };
+
+    createdFresh_ = !QFileInfo::exists(file);
+    if (createdFresh_ && !QDir().mkpath(folder_))
+        return fail(QStringLiteral("the folder cannot be created."));
+    if (!createdFresh_ && !QFileInfo(file).isReadable())
+        return fail(QStringLiteral("the file cannot be read."));
+
+    db_ = std::make_unique<Database>(file);
+    if (!db_->isOpen())
+        return fail(db_->errorText());
+    try {
+        if (createdFresh_)
+            InitialData::create(*db_);
+        createCursors();
+        attachRules();
+        for (Cursor *c : {TSettings, TMaatschappij, TMaatschappij2, TSpeler, TSpelerKopie, TSpeler2, TLanden,
+                          TVluchten, TVlucht1, TVlucht2, TLogboek})
+            c->open();
+        if (TSettings->isEmpty())
+            return fail(QStringLiteral("the settings record is missing."));
+    } catch (const StoreError &e) {
+        if (createdFresh_) {
+            db_.reset();
+            QFile::remove(file); // a half-made fresh installation is not kept
+        }
+        return fail(e.text());
+    }
+
+    try {
+        for (bool international : {false, true}) {
+            const OpenResult r = upgradeRingTable(international);
+            if (r != OpenResult::Ready)
+                return r;
+        }
+    } catch (const StoreError &e) {
+        return fail(e.text());
+    }
+    if (onReady)
+        onReady();
+    return OpenResult::Ready;
+}
+
+void TD1::createCursors()
+{
+    auto cursor = [this](const TableDef &t, const char *name) {
+        return new Cursor(*db_, t, QLatin1String(name), this);
+    };
+    TSettings = cursor(Tables::settings(), "TSettings");
+    TMaatschappij = cursor(Tables::maatschappij(), "TMaatschappij");
+    TMaatschappij2 = cursor(Tables::maatschappij(), "TMaatschappij2");
+    TSpeler = cursor(Tables::speler(), "TSpeler");
+    TSpelerKopie = cursor(Tables::speler(), "TSpelerKopie");
+    TSpeler2 = cursor(Tables::speler(), "TSpeler2");
+    TRingen = cursor(Tables::ringen(), "TRingen");
+    TRingen2 = cursor(Tables::ringen(), "TRingen2");
+    TRingenInt = cursor(Tables::ringenint(), "TRingenInt");
+    TRingenInt2 = cursor(Tables::ringenint(), "TRingenInt2");
+    TLanden = cursor(Tables::landen(), "TLanden");
+    TVluchten = cursor(Tables::vluchten(), "TVluchten");
+    TVlucht1 = cursor(Tables::vlucht1(), "TVlucht1");
+    TVlucht2 = cursor(Tables::vlucht2(), "TVlucht2");
+    TLogboek = cursor(Tables::logboek(), "TLogboek");
+
+    const QStringList byName{QStringLiteral("MaatschappijID"), QStringLiteral("Naam"), QStringLiteral("Licentie")};
+    for (Cursor *c : {TSpeler, TSpelerKopie, TSpeler2})
+        c->setIndexFields(byName);
+    TSpeler->setMaster(TMaatschappij, QStringLiteral("MaatschappijID"));
+    for (Cursor *c : {TRingen, TRingen2, TRingenInt, TRingenInt2}) {
+        c->setIndexName(QStringLiteral("OpRingSort"));
+        c->setMaster(TSpeler, QStringLiteral("SpelerID"));
+    }
+    TLanden->setIndexName(QStringLiteral("OpLand"));
+
+    auto model = [this](Cursor *c) { return new CursorModel(c, this); };
+    SSettings = model(TSettings);
+    SMaatschappij = model(TMaatschappij);
+    SMaatschappij2 = model(TMaatschappij2);
+    SSpeler = model(TSpeler);
+    SSpeler2 = model(TSpeler2);
+    SSpelerKopie = model(TSpelerKopie);
+    SRingen = model(TRingen);
+    SRingenInt = model(TRingenInt);
+    SLanden = model(TLanden);
+    SVluchten = model(TVluchten);
+    SVlucht1 = model(TVlucht1);
+    SVlucht2 = model(TVlucht2);
+    SLogboek = model(TLogboek);
+}
+
+void TD1::attachRules()
+{
+    // A new fancier lives in the current club's country; on the types whose
+    // licence begins with the club number it starts as "0123/".
+    TSpeler->onNewRecord = [this](Cursor &c) {
+        c.setValue(QStringLiteral("LandID"), TMaatschappij->value(QStringLiteral("LandID")));
+        if (SoftwareType::usesWakeWord(softwareType()))
+            c.setValue(QStringLiteral("Licentie"), TMaatschappij->text(QStringLiteral("ClubID")) + QLatin1Char('/'));
+    };
+
+    TMaatschappij->onNewRecord = [](Cursor &c) {
+        c.setValue(QStringLiteral("Pincode"), RecordRules::DefaultPincode);
+    };
+
+    for (Cursor *ring : {TRingen, TRingenInt}) {
+        const bool international = ring == TRingenInt;
+        ring->beforeInsert = [this, international](Cursor &c) {
+            insertStartDBRing_ = c.text(QStringLiteral("DBRing"));
+            insertStartColor_ = international ? c.text(QStringLiteral("Color")) : QString();
+        };
+        ring->onNewRecord = [this, international](Cursor &c) {
+            // A ring needs its fancier's ID: a fancier still being entered is saved first.
+            if (TSpeler->state() == Cursor::State::Insert)
+                TSpeler->post();
+            if (international)
+                c.setValue(QStringLiteral("Color"), RecordRules::DefaultColor);
+        };
+        ring->afterInsert = [this, international](Cursor &c) {
+            c.setValue(QStringLiteral("DBRing"), RecordRules::prefilledRingNumber(insertStartDBRing_));
+            // The colour of the ring the cursor stood on; the first ring of a
+            // list keeps the default.
+            if (international && !insertStartColor_.isEmpty())
+                c.setValue(QStringLiteral("Color"), insertStartColor_);
+        };
+        ring->addCalculatedField(QStringLiteral("CVolgnr"), [](const Cursor &c, int row) {
+            const int no = c.recordNoAt(row);
+            return no > 0 ? QVariant(no) : QVariant();
+        });
+    }
+
+    TRingen->beforeEdit = [this](Cursor &c) { editStartDBRing_ = c.text(QStringLiteral("DBRing")); };
+    TRingen->beforePost = [this](Cursor &c) {
+        checkLinkedRing(c);
+        fillSortKey(c);
+    };
+    // The list shows the saved ring at its new place.
+    TRingen->afterPost = [](Cursor &c) { c.refresh(); };
+    TRingenInt->beforePost = fillSortKey;
+    // Every save of a ring fills its sort key, whichever cursor writes it.
+    TRingen2->beforePost = fillSortKey;
+    TRingenInt2->beforePost = fillSortKey;
+
+    for (Cursor *badges : {TVlucht1, TVlucht2}) {
+        badges->beforePost = [](Cursor &c) {
+            c.setValue(QStringLiteral("VluchtNaam"), RecordRules::raceNameCapitals(c.text(QStringLiteral("VluchtNaam"))));
+        };
+        badges->addCalculatedField(QStringLiteral("CVluchtID"), [](const Cursor &c, int row) {
+            return QVariant(RecordRules::raceCode(c.valueAt(row, QStringLiteral("VluchtNaam")).toString()));
+        });
+    }
+
+    // The race list is fixed: nobody adds a race, and a failed delete is let go.
+    TVluchten->afterInsert = [](Cursor &c) { c.cancel(); };
+    TVluchten->onDeleteError = [](Cursor &, const StoreError &) { return Cursor::DeleteErrorAction::Abort; };
+}
+
+// On the Belgian type, a chip ring once linked keeps its federation ring.
+void TD1::checkLinkedRing(Cursor &c)
+{
+    if (deletingRingPair || softwareType() != SoftwareType::Belgium)
+        return;
+    if (c.text(QStringLiteral("DBRing")) == editStartDBRing_)
+        return;
+    const QString elRing = c.text(QStringLiteral("ELRing"));
+    for (const QString &linked : std::as_const(linkedElRings)) {
+        if (linked == elRing) {
+            messages().showMessage(RecordRules::LinkedRingMessage);
+            throw SilentAbort();
+        }
+    }
+}
+
+void TD1::CollectLinkedElRings()
+{
+    if (softwareType() != SoftwareType::Belgium)
+        return;
+    linkedElRings.clear();
+    for (TRingen->first(); !TRingen->eof(); TRingen->next()) {
+        const QString elRing = TRingen->text(QStringLiteral("ELRing"));
+        if (!elRing.isEmpty())
+            linkedElRings << elRing;
+    }
+}
+
+int TD1::softwareType() const
+{
+    if (!TSettings || TSettings->isEmpty())
+        return SoftwareType::None;
+    const QVariant v = TSettings->value(QStringLiteral("TypeSoftware"));
+    return v.isNull() ? SoftwareType::None : qRound(v.toDouble());
+}
+
+int TD1::comPoort() const
+{
+    return TSettings && !TSettings->isEmpty() ? TSettings->integer(QStringLiteral("ComPoort")) : 0;
+}
+
+// --- ring table upgrade ------------------------------------------------------------
+
+bool TD1::openRingCursors(Cursor *main, Cursor *second)
+{
+    try {
+        main->open();
+        second->open();
+        return true;
+    } catch (const StoreError &) {
+        return false;
+    }
+}
+
+TD1::OpenResult TD1::upgradeRingTable(bool international)
+{
+    Cursor *main = international ? TRingenInt : TRingen;
+    Cursor *second = international ? TRingenInt2 : TRingen2;
+    const QString table = international ? Tables::ringenint().file : Tables::ringen().file;
+    if (!openRingCursors(main, second)) {
+        // The table has the older layout without the sort key: add it, leave
+        // a marker so that the next start fills the keys, and ask for a restart.
+        auto statement = [this](const QString &text) {
+            db_->execStatement(text);
+        };
+        const QString alter = QStringLiteral("ALTER TABLE \"%1\" ADD ringsort CHAR(30)").arg(table);
+        const QString index = QStringLiteral("Create Index OpRingSort  ON \"%1\" (SpelerID,ringsort);").arg(table);
+        if (international) {
+            try { statement(alter); } catch (const StoreError &) {}
+            try { statement(index); } catch (const StoreError &) {}
+        } else {
+            statement(alter);
+            statement(index);
+        }
+        QFile marker(markerFile(folder_, international));
+        if (marker.open(QIODevice::WriteOnly))
+            marker.write("Temp");
+        messages().showMessage(LangString(9));
+        return OpenResult::RestartNeeded;
+    }
+    if (QFile::exists(markerFile(folder_, international))) {
+        fillSortKeys(international);
+        QFile::remove(markerFile(folder_, international));
+    }
+    return OpenResult::Ready;
+}
+
+// Fills the sort key of every ring of the table (every fancier's, not only
+// the current one's), in one transaction: a walk that is cut off leaves the
+// marker, and the next start does it again.
+void TD1::fillSortKeys(bool international)
+{
+    Cursor *shown = international ? TRingenInt : TRingen;
+    Frozen frozen(shown);
+    Cursor walk(*db_, shown->table(), QStringLiteral("upgrade"));
+    walk.setIndexName(QStringLiteral("OpSpelerID"));
+    walk.beforePost = fillSortKey;
+    walk.open();
+    Transaction transaction(*db_);
+    for (walk.first(); !walk.eof(); walk.next()) {
+        walk.edit();
+        walk.setValue(QStringLiteral("Volgnr"), -1);
+        walk.post();
+    }
+    transaction.commit();
+    shown->setIndexName(QStringLiteral("OpRingSort"));
+    shown->refresh();
+}

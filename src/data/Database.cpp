@@ -1,0 +1,202 @@
+#include "data/Database.h"
+
+#include "data/Cursor.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QAtomicInt connectionCounter;
+
+QString sqlType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::AutoInc: return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Number: return QStringLiteral("REAL");
+    case FieldType::Text: return QStringLiteral("VARCHAR(%1)").arg(f.width);
+    case FieldType::Memo: return QStringLiteral("TEXT");
+    case FieldType::Logical: return QStringLiteral("BOOLEAN");
+    case FieldType::Date: return QStringLiteral("DATE");
+    }
+    return QStringLiteral("TEXT");
+}
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// A table file name in a statement ("ringen.db") names the table "ringen".
+QString tableOfFile(QString name)
+{
+    if (name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        name.chop(3);
+    return name;
+}
+} // namespace
+
+Database::Database(const QString &fileName) : fileName_(fileName)
+{
+    connection_ = QStringLiteral("loftmate-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db_.setDatabaseName(fileName);
+    if (!db_.open()) {
+        error_ = db_.lastError().text();
+        return;
+    }
+    // A file that is not a database opens without complaint: the first
+    // statement tells.
+    QSqlQuery probe(db_);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        error_ = probe.lastError().text();
+        db_.close();
+        return;
+    }
+    QSqlQuery(db_).exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    open_ = true;
+}
+
+Database::~Database()
+{
+    if (db_.isOpen()) {
+        if (depth_ > 0)
+            db_.rollback();
+        db_.close();
+    }
+    db_ = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection_);
+}
+
+QSqlQuery Database::prepare(const QString &statement)
+{
+    QSqlQuery q(db_);
+    if (!q.prepare(statement))
+        throw StoreError(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+    return q;
+}
+
+void Database::exec(QSqlQuery &query)
+{
+    if (!query.exec())
+        throw StoreError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), fileName_));
+}
+
+void Database::execStatement(const QString &statement)
+{
+    QString s = statement.simplified();
+    // "Create Index X ON t (...)": SQLite's index names are database-wide,
+    // so each table's index gets the table's name in front.
+    static const QRegularExpression createIndex(
+        QStringLiteral(R"re(^create\s+index\s+"?(\w+)"?\s+on\s+"?([^"\s(]+)"?\s*\()re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = createIndex.match(s);
+    if (m.hasMatch()) {
+        const QString table = tableOfFile(m.captured(2));
+        s = QStringLiteral("CREATE INDEX %1 ON %2 (").arg(quoted(sqlIndexName(table, m.captured(1))),
+                                                           quoted(table))
+            + s.mid(m.capturedEnd());
+    } else {
+        static const QRegularExpression fileName(QStringLiteral(R"re("([^"]+)\.db")re"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        s.replace(fileName, QStringLiteral("\"\\1\""));
+    }
+    QSqlQuery q(db_);
+    if (!q.exec(s))
+        throw StoreError(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
+}
+
+bool Database::hasTable(const QString &table)
+{
+    QSqlQuery q = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+    q.addBindValue(table);
+    exec(q);
+    return q.next();
+}
+
+QStringList Database::columns(const QString &table)
+{
+    QStringList names;
+    QSqlQuery q(db_);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table))))
+        throw StoreError(q.lastError().text());
+    while (q.next())
+        names << q.value(1).toString();
+    return names;
+}
+
+void Database::createTable(const TableDef &def)
+{
+    QStringList cols;
+    for (const FieldDef &f : def.fields)
+        cols << quoted(f.name) + QLatin1Char(' ') + sqlType(f);
+    execStatement(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(def.name), cols.join(QStringLiteral(", "))));
+    for (const IndexDef &ix : def.indexes) {
+        QStringList fields;
+        for (const QString &f : ix.fields)
+            fields << quoted(f);
+        execStatement(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(quoted(sqlIndexName(def.name, ix.name)), quoted(def.name), fields.join(',')));
+    }
+}
+
+void Database::reserveIds(const QString &table, int id)
+{
+    QSqlQuery q = prepare(QStringLiteral("UPDATE sqlite_sequence SET seq = MAX(seq, ?) WHERE name = ?"));
+    q.addBindValue(id);
+    q.addBindValue(table);
+    exec(q);
+    if (q.numRowsAffected() == 0) {
+        QSqlQuery ins = prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"));
+        ins.addBindValue(table);
+        ins.addBindValue(id);
+        exec(ins);
+    }
+}
+
+void Database::begin()
+{
+    if (depth_++ == 0) {
+        rollbackOnly_ = false;
+        if (!db_.transaction()) {
+            depth_ = 0;
+            throw StoreError(db_.lastError().text());
+        }
+    }
+}
+
+void Database::commit()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0)
+        return;
+    if (rollbackOnly_) {
+        db_.rollback();
+        for (Cursor *cursor : QList<Cursor *>(cursors_))
+            cursor->afterRollback();
+        throw StoreError(QStringLiteral("The changes were rolled back (%1).").arg(fileName_));
+    }
+    if (!db_.commit()) {
+        const QString error = db_.lastError().text();
+        db_.rollback();
+        throw StoreError(error);
+    }
+}
+
+void Database::rollback()
+{
+    if (depth_ == 0)
+        return;
+    if (--depth_ > 0) {
+        rollbackOnly_ = true; // the outermost scope will roll back
+        return;
+    }
+    db_.rollback();
+    for (Cursor *cursor : QList<Cursor *>(cursors_))
+        cursor->afterRollback();
+}
+
+QString Database::sqlIndexName(const QString &table, const QString &index)
+{
+    return table + QLatin1Char('_') + index;
+}

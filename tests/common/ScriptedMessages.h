@@ -1,0 +1,42 @@
+#pragma once
+// A message service for tests: records every message, box and busy text,
+// and answers boxes from a script (then with a default answer).
+#include "app/Messages.h"
+
+#include <QList>
+#include <QStringList>
+
+class ScriptedMessages final : public MessageService {
+public:
+    struct Shown {
+        enum Kind { Plain, Box, Error } kind;
+        QString text;
+        QString caption;
+        Buttons buttons = Buttons::Ok;
+    };
+
+    ScriptedMessages();  // installs itself
+    ~ScriptedMessages() override; // puts back the service it replaced
+
+    void answer(Answer a) { script_.append(a); }
+    void setDefaultAnswer(Answer a) { default_ = a; }
+
+    QList<Shown> shown;
+    QStringList busyTexts;
+    bool busyVisible = false;
+
+    QStringList texts() const;   // every text shown, in order
+    QString lastText() const;
+    void clear() { shown.clear(); busyTexts.clear(); }
+
+    void showMessage(const QString &text) override;
+    Answer messageBox(const QString &text, const QString &caption, Buttons buttons, BoxKind kind) override;
+    void showError(const QString &text) override;
+    void showBusy(const QString &text) override;
+    void hideBusy() override;
+
+private:
+    QList<Answer> script_;
+    Answer default_ = Answer::Ok;
+    MessageService *previous_ = nullptr;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A fresh, empty data folder for one test, pointed to by LOFTMATE_DATA
+// while the fixture lives, and a D1 opened on it on request.
+#include "data/Data1.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TempData {
+public:
+    TempData();
+    ~TempData();
+
+    QString folder() const { return dir_.path(); }
+    QString databaseFile() const;
+
+    // Opens a data module on this folder (creating a fresh installation the
+    // first time) and makes it the global D1.
+    TD1::OpenResult open();
+    TD1 &d1() { return *d1_; }
+    // Closes the data module, as at program end.
+    void close();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previous_;
+    std::unique_ptr<TD1> d1_;
+};
