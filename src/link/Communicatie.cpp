@@ -2,6 +2,7 @@
 
 #include "app/Messages.h"
 #include "app/Strings.h"
+#include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "link/EscapeWatch.h"
 #include "link/PortSlots.h"
@@ -45,7 +46,11 @@ void SerialLink::attachIdle()
 
 LinkSettings SerialLink::currentSettings() const
 {
-    return settings ? settings() : LinkSettings{};
+    if (settings)
+        return settings();
+    if (D1)
+        return LinkSettings{D1->softwareType(), D1->comPoort()};
+    return LinkSettings{};
 }
 
 // ---- byte level ----

@@ -54,7 +54,7 @@ public:
     // A fixed pause between bytes or commands; the screens stay painted.
     void Pause(int ms);
 
-    // Where the settings come from (the settings record of D1 unless set).
+    // Where the settings come from; unless set, the settings record of D1.
     std::function<LinkSettings()> settings;
     // Shown when BeginCommand cannot open the port: the settings screen,
     // modally, so that the user can choose another port.
