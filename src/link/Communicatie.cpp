@@ -94,6 +94,7 @@ bool SerialLink::Read(char *buffer, int count)
     buffer[count] = 0;
     if (got < count) {
         failed = true;
+        shortRead_ = true;
         return false;
     }
     add(buffer, count);
@@ -244,6 +245,7 @@ bool SerialLink::readEscapeFrameStart(bool escAlreadyRead)
 bool SerialLink::ReadAck()
 {
     checksum = 0;
+    shortRead_ = false;
     if (SoftwareType::usesWakeWord(currentSettings().softwareType)) {
         int b = ReadByte();
         for (int further = 0; b == 0 && further < MaxLeadingZeros; ++further)
@@ -255,15 +257,20 @@ bool SerialLink::ReadAck()
 
 bool SerialLink::VerifyChecksum()
 {
-    const int expected = checksum;
-    if (ReadByte() == expected)
-        return true;
+    // After a short read the sum no longer covers the frame, and a byte that
+    // happened to match would pass a broken record as sound.
+    if (!shortRead_) {
+        const int expected = checksum;
+        if (ReadByte() == expected)
+            return true;
+    }
     plain(37);
     return false;
 }
 
 bool SerialLink::AwaitReply()
 {
+    shortRead_ = false;
     for (;;) {
         const int b = ReadByte();
         if (b == ESC)

@@ -74,6 +74,7 @@ private:
     void attachIdle();
 
     std::unique_ptr<SerialPortIO> port_;
+    bool shortRead_ = false; // a Read of this reply came short
 };
 
 // The one link of the program.

@@ -243,6 +243,24 @@ private slots:
             QCOMPARE(shown.texts(), QStringList{QStringLiteral("ERROR : Checksom wrong (While recieving)")});
     }
 
+    void shortRecordFailsVerifyEvenWhenAByteMatches()
+    {
+        ScriptedMessages shown;
+        QVERIFY(link.Open(0));
+        port->incoming = bytes({0x1B, 0x42, 0x00, 0x30, 0x31});
+        QVERIFY(link.ReadAck());
+        QByteArray club;
+        QVERIFY(!link.Read(club, 4));
+        port->incoming = bytes({0x5D}); // late byte equal to the sum so far
+        QVERIFY(!link.VerifyChecksum());
+        QCOMPARE(shown.texts(), QStringList{LangString(37)});
+        // The next reply is judged afresh.
+        shown.clear();
+        port->incoming = bytes({0x1B, 0x42, 0x00, 0x5D});
+        QVERIFY(link.ReadAck());
+        QVERIFY(link.VerifyChecksum());
+    }
+
     void verifyChecksumEndedByEscape()
     {
         SimulatedEscape escape(1);
