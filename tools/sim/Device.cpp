@@ -161,7 +161,9 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
             char c = char((garbageSeed_ >> 16) & 0xFF);
             out.append(c == ESC ? char(0x55) : c);
         }
-    if (takeFault(Fault::Zeros, &value))
+    // Zero bytes may stand before the acknowledgement of a frame (not
+    // before the answer to the wake word, which is read as one byte).
+    if (withData && takeFault(Fault::Zeros, &value))
         out.append(QByteArray(value, '\0'));
     int status = r.status;
     if (takeFault(Fault::Status, &value))
