@@ -198,12 +198,12 @@ void Device::event(const DeviceEvent &e)
             return;
         }
     }
-    if (e.kind == DeviceEvent::KeyC) { // the key "C" sends 0xFF
+    if (waiting_ && e.kind == DeviceEvent::KeyC) { // "C" ends a waiting command with 0xFF
         waiting_ = nullptr;
         if (send)
             send(QByteArray(1, char(0xFF)), QStringLiteral("key C"));
         return;
     }
     if (log)
-        log(QStringLiteral("# nothing waits for the antenna"));
+        log(QStringLiteral("# no command waits for the antenna or the key C"));
 }
