@@ -3,6 +3,7 @@
 #include "common/ScriptedMessages.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
+#include "link/QSerialPortIO.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -102,6 +103,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        QVERIFY2(QFile::exists(qEnvironmentVariable("LOFTMATE_SIMULATOR")), "LOFTMATE_SIMULATOR names no program");
         link.settings = [this] { return LinkSettings{type, 0}; };
     }
 
@@ -112,6 +114,41 @@ private slots:
             sim.waitForFinished(3000);
         }
         link.Open(-1); // let go of the pseudo-terminal
+    }
+
+    // The line's time-outs: a read of n bytes gives up after 40 n + 160 ms.
+    void readTimeOuts_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addRow("one byte") << 1;
+        QTest::addRow("four bytes") << 4;
+        QTest::addRow("twenty bytes") << 20;
+    }
+    void readTimeOuts()
+    {
+        QFETCH(int, count);
+        QVERIFY(startSimulator({QStringLiteral("--type"), QStringLiteral("0")}));
+        QSerialPortIO port;
+        QVERIFY(port.open(qEnvironmentVariable("LOFTMATE_PORT_COM1")));
+        QCOMPARE(port.write(QByteArrayLiteral("junk")), 4);
+        QByteArray buffer(count, '\0');
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(port.read(buffer.data(), count), 0);
+        const qint64 limit = 40 * count + 160;
+        QVERIFY2(clock.elapsed() >= limit - 5, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < limit + 400, qPrintable(QString::number(clock.elapsed())));
+        port.close();
+        QVERIFY(!port.isOpen());
+        QCOMPARE(port.read(buffer.data(), count), -1);
+    }
+
+    void missingDeviceDoesNotOpen()
+    {
+        qputenv("LOFTMATE_PORT_COM1", dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
+        ScriptedMessages shown;
+        QVERIFY(!link.TestConnection());
+        QCOMPARE(shown.texts(), QStringList{LangString(23)});
     }
 
     void portTest_data()
