@@ -19,6 +19,27 @@ constexpr uint8_t PcFrame = 'A';
 // Zero bytes a device may send before its acknowledgement.
 constexpr int MaxLeadingZeros = 20;
 
+constexpr int NoMoreRecords = 5;
+
+// The text shown for a refused acknowledgement or status byte; -1 is a
+// wait ended by Escape. Bytes not listed are an unknown error (string 32).
+struct Verdict {
+    int byte;
+    int text;
+};
+constexpr Verdict wakeAckTexts[] = {
+    {'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}, {-1, 29}};
+constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}, {-1, 29}};
+
+template <size_t N>
+int textFor(const Verdict (&table)[N], int byte)
+{
+    for (const Verdict &v : table)
+        if (v.byte == byte)
+            return v.text;
+    return 32;
+}
+
 void plain(int text) { messages().showMessage(LangString(text)); }
 void box(int text, int caption) { messages().messageBox(LangString(text), LangString(caption), Buttons::Ok); }
 } // namespace
@@ -179,53 +200,20 @@ void SerialLink::WriteChecksum() { WriteByte(checksum); }
 
 bool SerialLink::judgeWakeAck(int byte)
 {
-    switch (byte) {
-    case Ready:
+    if (byte == Ready)
         return true;
-    case 'C':
-        plain(30);
-        break;
-    case 'G':
-        plain(31);
-        break;
-    case 0:    // still nothing but zeros after 21 reads
-    case 0xFF:
-    case -1:   // Escape
-        plain(29);
-        break;
-    default:
-        plain(32);
-    }
+    plain(textFor(wakeAckTexts, byte));
     return false;
 }
 
 bool SerialLink::judgeStatus(int status)
 {
-    switch (status) {
-    case 0:
+    if (status == 0)
         return true;
-    case 5:
-        endOfData = true;
-        break;
-    case 32:
-        plain(33);
-        break;
-    case 33:
-        plain(35);
-        break;
-    case 34:
-        plain(36);
-        break;
-    case 35:
-        plain(34);
-        break;
-    case 0xFF:
-    case -1:
-        plain(29);
-        break;
-    default:
-        plain(32);
-    }
+    if (status == NoMoreRecords)
+        endOfData = true; // an answer, not a fault: nothing shown
+    else
+        plain(textFor(statusTexts, status));
     return false;
 }
 
