@@ -47,7 +47,7 @@ int QSerialPortIO::read(char *buffer, int count)
     int got = 0;
     while (got < count) {
         const qint64 n = port_.read(buffer + got, count - got);
-        if (n < 0)
+        if (n < 0 || port_.error() == QSerialPort::ResourceError) // e.g. adapter pulled out
             return got > 0 ? got : -1;
         if (n > 0) {
             got += int(n);

@@ -22,9 +22,9 @@ std::optional<Reply> pinToDevice(Device &d, const QByteArray &data)
 }
 } // namespace
 
-const std::vector<CommandSpec> &escapeCommands()
+const std::vector<CommandRow> &escapeCommands()
 {
-    static const std::vector<CommandSpec> table{
+    static const std::vector<CommandRow> table{
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
         {'F', 4, "club number to device", clubNumberToDevice, {}},
         {'H', 6, "PIN code to device", pinToDevice, {}},
@@ -32,9 +32,9 @@ const std::vector<CommandSpec> &escapeCommands()
     return table;
 }
 
-const std::vector<CommandSpec> &wakeCommands()
+const std::vector<CommandRow> &wakeCommands()
 {
-    static const std::vector<CommandSpec> table{
+    static const std::vector<CommandRow> table{
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
     };
     return table;

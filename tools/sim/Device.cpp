@@ -20,7 +20,7 @@ char sum(const QByteArray &bytes)
 
 Device::Device(Dialogue d) : dialogue(d) {}
 
-const std::vector<CommandSpec> &Device::table() const
+const std::vector<CommandRow> &Device::table() const
 {
     return dialogue == Dialogue::Escape ? escapeCommands() : wakeCommands();
 }
@@ -35,7 +35,7 @@ void Device::reset()
     state_ = State::Idle;
     frame_.clear();
     frameLog_.clear();
-    spec_ = nullptr;
+    row_ = nullptr;
     dataLeft_ = 0;
 }
 
@@ -76,11 +76,11 @@ void Device::receive(char byte, double delayMs)
             reply(Reply{}, false, QStringLiteral("ready"));
             return;
         }
-        spec_ = nullptr;
-        for (const CommandSpec &c : table())
+        row_ = nullptr;
+        for (const CommandRow &c : table())
             if (c.command == byte)
-                spec_ = &c;
-        dataLeft_ = spec_ ? spec_->dataLength : 0;
+                row_ = &c;
+        dataLeft_ = row_ ? row_->dataLength : 0;
         state_ = dataLeft_ > 0 ? State::Data : State::Checksum;
         return;
     }
@@ -98,7 +98,7 @@ void Device::frameComplete()
 {
     const QByteArray frame = frame_;
     const QString bytes = frameLog_.join(QLatin1Char(' '));
-    const CommandSpec *spec = spec_;
+    const CommandRow *row = row_;
     const int prefixLength = dialogue == Dialogue::Escape ? 2 : 3;
     const char command = frame.at(prefixLength);
     reset();
@@ -113,22 +113,22 @@ void Device::frameComplete()
         reply(Reply{escape ? ChecksumErrorStatus : ChecksumErrorAck, {}}, true, QStringLiteral("checksum error"));
         return;
     }
-    if (!spec) {
+    if (!row) {
         logFrame(QStringLiteral("unknown command"));
         reply(Reply{escape ? UnknownStatus : UnknownAck, {}}, true, QStringLiteral("unknown command"));
         return;
     }
-    logFrame(QString::fromLatin1(spec->what));
-    const QByteArray data = frame.mid(prefixLength + 1, spec->dataLength);
-    const std::optional<Reply> r = spec->handle(*this, data);
+    logFrame(QString::fromLatin1(row->what));
+    const QByteArray data = frame.mid(prefixLength + 1, row->dataLength);
+    const std::optional<Reply> r = row->handle(*this, data);
     if (!r) {
-        waiting_ = spec;
+        waiting_ = row;
         if (log)
-            log(QStringLiteral("# %1 waits for the antenna or the key C").arg(QLatin1Char(spec->command)));
+            log(QStringLiteral("# %1 waits for the antenna or the key C").arg(QLatin1Char(row->command)));
         return;
     }
     waiting_ = nullptr;
-    reply(*r, true, QString::fromLatin1(spec->what));
+    reply(*r, true, QString::fromLatin1(row->what));
 }
 
 bool Device::takeFault(Fault::Kind kind, int *value)
@@ -192,9 +192,9 @@ void Device::event(const DeviceEvent &e)
 {
     if (waiting_ && waiting_->onEvent) {
         if (const auto r = waiting_->onEvent(*this, e)) {
-            const CommandSpec *spec = waiting_;
+            const CommandRow *row = waiting_;
             waiting_ = nullptr;
-            reply(*r, true, QString::fromLatin1(spec->what));
+            reply(*r, true, QString::fromLatin1(row->what));
             return;
         }
     }

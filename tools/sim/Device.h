@@ -40,7 +40,7 @@ using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteA
 // when the event does not concern it.
 using EventHandler = std::function<std::optional<Reply>(Device &, const DeviceEvent &)>;
 
-struct CommandSpec {
+struct CommandRow {
     char command;
     int dataLength; // bytes between the command byte and the checksum
     const char *what;
@@ -49,8 +49,8 @@ struct CommandSpec {
 };
 
 // The command tables of the two dialogues (Commands.cpp).
-const std::vector<CommandSpec> &escapeCommands();
-const std::vector<CommandSpec> &wakeCommands();
+const std::vector<CommandRow> &escapeCommands();
+const std::vector<CommandRow> &wakeCommands();
 
 struct Fault {
     enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage } kind;
@@ -81,11 +81,11 @@ public:
 
 private:
     enum class State { Idle, Prefix, Command, Data, Checksum };
-    const std::vector<CommandSpec> &table() const;
+    const std::vector<CommandRow> &table() const;
     void reset();
     void flushJunk();
     void frameComplete();
-    void answer(const CommandSpec *spec, const std::optional<Reply> &reply);
+    void answer(const CommandRow *row, const std::optional<Reply> &reply);
     void reply(const Reply &r, bool withData, const QString &note);
     bool takeFault(Fault::Kind kind, int *value = nullptr);
 
@@ -93,8 +93,8 @@ private:
     QByteArray frame_;      // bytes of the frame so far
     QStringList frameLog_;  // the same bytes with their delays
     QStringList junk_;      // bytes outside any frame, logged before the next one
-    const CommandSpec *spec_ = nullptr;
+    const CommandRow *row_ = nullptr;
     int dataLeft_ = 0;
-    const CommandSpec *waiting_ = nullptr; // a command that waits for an event
+    const CommandRow *waiting_ = nullptr; // a command that waits for an event
     unsigned garbageSeed_ = 7;
 };
