@@ -134,15 +134,14 @@ int SerialLink::ReadByte()
 {
     for (;;) {
         char c = 0;
-        const int got = port_->read(&c, 1);
-        if (got < 0)
-            Pause(200); // no port: wait as a read would before asking for Escape
-        const bool escape = got != 1 && escapeWatch().escapePressed();
+        const int got = port_->read(&c, 1); // at most 200 ms
         if (got == 1) {
             checksum = uint8_t(checksum + uint8_t(c));
             return uint8_t(c);
         }
-        if (escape) {
+        if (got < 0)
+            Pause(200); // no port: wait as a read would before asking again
+        if (escapeWatch().escapePressed()) {
             failed = true;
             return -1;
         }
