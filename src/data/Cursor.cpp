@@ -631,6 +631,7 @@ bool Cursor::post()
         notifyReset();
         notifyCurrent();
     }
+    followMaster(); // a new record's details now know its ID
     if (afterPost)
         afterPost(*this);
     return true;

@@ -48,6 +48,9 @@ TD1::~TD1()
 {
     if (D1 == this)
         D1 = nullptr;
+    // The cursors and models go before the database they read.
+    qDeleteAll(findChildren<CursorModel *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<Cursor *>(Qt::FindDirectChildrenOnly));
 }
 
 QString TD1::databaseFile() const { return QDir(folder_).filePath(DatabaseName); }
