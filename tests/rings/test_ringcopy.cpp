@@ -47,18 +47,20 @@ private slots:
         addRing(D1->TRingen, QStringLiteral("BE-99-0000009"), QString(), true);
         QCOMPARE(D1->TSpeler->id(), from);
 
+        // Copied in the order the list shows: by year of birth.
+        QCOMPARE(shownRings(D1->TRingen), (QStringList{"BE-98-1234567", "BE-99-0000009", "NL-01-7654321"}));
         QVERIFY(copyRingsToFancier(to));
         QCOMPARE(storedRings(to), (QStringList{"BE-05-0000001", "BE-05-0000002", "BE-98-1234567",
-                                                "NL-01-7654321", "BE-99-0000009"}));
+                                                "BE-99-0000009", "NL-01-7654321"}));
         QCOMPARE(storedRings(to, false, QStringLiteral("ELRing")).mid(2),
-                 (QStringList{"0A1B2C3D", "11111111", ""}));
-        QCOMPARE(storedRings(to, false, QStringLiteral("Geslacht")).mid(2), (QStringList{"1", "0", "1"}));
+                 (QStringList{"0A1B2C3D", "", "11111111"}));
+        QCOMPARE(storedRings(to, false, QStringLiteral("Geslacht")).mid(2), (QStringList{"1", "1", "0"}));
         const QStringList keys = storedRings(to, false, QStringLiteral("ringsort"));
         const QStringList rings = storedRings(to);
         for (int i = 0; i < rings.size(); ++i)
             QCOMPARE(keys.at(i), RecordRules::ringSortKey(rings.at(i)));
         QCOMPARE(storedRings(from).size(), 3);
-        QVERIFY(storedRings(true).isEmpty());
+        QVERIFY(storedRings(to, true).isEmpty());
         // The shown list stands at its end.
         QVERIFY(D1->TRingen->eof());
     }
@@ -73,9 +75,9 @@ private slots:
                 QStringLiteral("BLUE"));
         addRing(D1->TRingenInt, QStringLiteral("TW-2005-000000001"), QString(), false, QStringLiteral("RED"));
         QVERIFY(copyRingsToFancier(to));
-        QCOMPARE(storedRings(to, true), (QStringList{"TW-2005-123456789", "TW-2005-000000001"}));
-        QCOMPARE(storedRings(to, true, QStringLiteral("Color")), (QStringList{"BLUE", "RED"}));
-        QCOMPARE(storedRings(to, true, QStringLiteral("ELRing")), (QStringList{"AAAAAAAA", ""}));
+        QCOMPARE(storedRings(to, true), (QStringList{"TW-2005-000000001", "TW-2005-123456789"}));
+        QCOMPARE(storedRings(to, true, QStringLiteral("Color")), (QStringList{"RED", "BLUE"}));
+        QCOMPARE(storedRings(to, true, QStringLiteral("ELRing")), (QStringList{"", "AAAAAAAA"}));
         QCOMPARE(storedRings(from, true).size(), 2);
         QVERIFY(storedRings(to).isEmpty());
     }
