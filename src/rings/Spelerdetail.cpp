@@ -248,7 +248,8 @@ void TFormSpeler::buildButtons()
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpeler::BitBtn5Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TFormSpeler::BitBtn7Click);
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TFormSpeler::CheckBox2Click);
+    // Also when a command ticks the box itself.
+    connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
 }
 
 Cursor *TFormSpeler::ringCursor()

@@ -288,7 +288,8 @@ private slots:
         FormSpeler->CheckBox2->click();
         QCOMPARE(shownRings(D1->TRingen), (QStringList{"NL-05-0000001", "BE-98-0000002", "BE-71-0000003"}));
         QCOMPARE(FormSpeler->DB3DGrid1->model()->index(0, 1).data().toString(), QStringLiteral("NL-05-0000001"));
-        FormSpeler->CheckBox2->click();
+        // Ticked by a command rather than by the user: the same.
+        FormSpeler->CheckBox2->setChecked(true);
         QCOMPARE(shownRings(D1->TRingen), byYear);
     }
 
