@@ -5,6 +5,7 @@
 #include "data/Data1.h"
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid.h"
+#include "ui/FormParts.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -53,17 +54,11 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
     DBGrid1->setColumnWidth(2, 180);
     DBGrid1->setColumnWidth(3, 140);
 
-    auto makeButton = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn2 = makeButton("BitBtn2");
-    BitBtn3 = makeButton("BitBtn3");
-    BitBtn4 = makeButton("BitBtn4");
-    BitBtn5 = makeButton("BitBtn5");
-    BitBtn1 = makeButton("BitBtn1");
+    BitBtn2 = namedButton(this, "BitBtn2");
+    BitBtn3 = namedButton(this, "BitBtn3");
+    BitBtn4 = namedButton(this, "BitBtn4");
+    BitBtn5 = namedButton(this, "BitBtn5");
+    BitBtn1 = namedButton(this, "BitBtn1");
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         buttons->addWidget(b);
@@ -142,21 +137,15 @@ void TFormSpelers::EditLicentieEnter()
 void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
 {
     const QString field = searchField->objectName().mid(4);
-    try {
+    guarded([&] {
         D1->TSpeler->locate(field, searchField->text(), LocateOption::CaseInsensitive | LocateOption::PartialKey);
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    }
+    });
 }
 
 void TFormSpelers::BitBtn2Click()
 {
-    try {
-        D1->TSpeler->insert();
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
+    if (!guarded([] { return D1->TSpeler->insert(); }))
         return;
-    }
     FormSpeler->exec();
     EditLicentie->setFocus();
 }
@@ -179,11 +168,7 @@ void TFormSpelers::BitBtn4Click()
     if (D1->TSpeler->isEmpty())
         return;
     if (messages().messageBox(LangString(127), LangString(63), Buttons::YesNo, BoxKind::Question) == Answer::Yes) {
-        try {
-            D1->TSpeler->remove();
-        } catch (const StoreError &e) {
-            messages().showError(e.text());
-        }
+        guarded([] { D1->TSpeler->remove(); });
     }
     EditLicentie->setFocus();
 }

@@ -1,7 +1,7 @@
 #include "ui/DBGrid.h"
 
-#include "app/Messages.h"
 #include "data/CursorModel.h"
+#include "ui/FormParts.h"
 #include "ui/KeyFilter.h"
 
 #include <QApplication>
@@ -9,22 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
-
-namespace {
-// Runs a cursor operation from an event handler: an error of the table store
-// is shown by the standard error box and the program goes on.
-template <typename F> bool guarded(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
-    return false;
-}
-} // namespace
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {

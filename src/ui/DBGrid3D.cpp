@@ -1,7 +1,7 @@
 #include "ui/DBGrid3D.h"
 
-#include "app/Messages.h"
 #include "data/CursorModel.h"
+#include "ui/FormParts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -61,21 +61,6 @@ private:
     TDB3DGrid *grid_;
 };
 
-bool guardedToggle(Cursor *c, const QString &field)
-{
-    try {
-        if (c->state() == Cursor::State::Browse)
-            c->edit();
-        if (!c->isEditing())
-            return false;
-        c->setValue(field, !c->boolean(field));
-        return true;
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
-    return false;
-}
 } // namespace
 
 TDB3DGrid::TDB3DGrid(QWidget *parent) : TDBGrid(parent)
@@ -154,7 +139,13 @@ void TDB3DGrid::toggle(const QModelIndex &index)
     if (Cursor *c = cursor()) {
         if (c->currentRow() != index.row())
             return; // the cursor refused to move here
-        guardedToggle(c, fieldOf(index.column()));
+        const QString field = fieldOf(index.column());
+        guarded([c, &field] {
+            if (c->state() == Cursor::State::Browse)
+                c->edit();
+            if (c->isEditing())
+                c->setValue(field, !c->boolean(field));
+        });
     } else {
         const QVariant v = index.data(Qt::EditRole);
         model()->setData(index, !v.toBool(), Qt::EditRole);
