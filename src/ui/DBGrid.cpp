@@ -133,23 +133,28 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 }
 
 // The user moved to another row: the row left is posted (or an untouched new
-// row dropped) before the cursor moves, as a data-aware grid does.
+// row dropped) before the cursor moves, as a data-aware grid does. Saving or
+// dropping the row left may move the rows, so the cursor goes to the record
+// that was picked rather than to its old row number.
 void TDBGrid::leaveRow(int newRow)
 {
     Cursor *c = cursor();
     if (!c || c->currentRow() == newRow)
         return;
-    // A new row sits in the list while it is inserted: dropping it shifts the
-    // rows after it, so aim at the record rather than at its old row.
-    const bool afterInsertRow = c->state() == Cursor::State::Insert && newRow > c->currentRow();
+    const QVariant picked = c->valueAt(newRow, QStringLiteral("ID"));
     guarded([&] {
         if (c->isEditing())
             c->checkBrowseMode();
-        if (!c->isEditing())
-            c->moveTo(afterInsertRow && c->rowCount() < model()->rowCount() ? newRow - 1 : newRow);
+        if (c->isEditing())
+            return;
+        int row = newRow;
+        for (int r = 0; r < c->rowCount(); ++r)
+            if (!picked.isNull() && c->valueAt(r, QStringLiteral("ID")) == picked)
+                row = r;
+        c->moveTo(qMin(row, c->rowCount() - 1));
     });
     if (c->currentRow() != currentIndex().row()) {
-        // The post was refused or the rows shifted: show where the cursor stands.
+        // The post was refused or the rows moved: show where the cursor stands.
         const int row = c->currentRow();
         QTimer::singleShot(0, this, [this, row] { followCursorRow(row); });
     }

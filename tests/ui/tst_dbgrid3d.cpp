@@ -252,6 +252,50 @@ private slots:
                  (QStringList{"0", "1", "0"}));
     }
 
+    // Leaving a new row saves it (its ring number was pre-filled), and the
+    // grid lands on the record that was clicked although saving moved the
+    // new ring to its place among the others.
+    void leavingANewRow_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("clickedRow");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("appended, click above") << true << 0 << "BE-97-0000001";
+        QTest::newRow("appended, click the row it moves to") << true << 1 << "BE-98-0000002";
+        QTest::newRow("inserted, click above") << false << 0 << "BE-97-0000001";
+        QTest::newRow("inserted, click below") << false << 3 << "BE-99-0000003";
+    }
+    void leavingANewRow()
+    {
+        QFETCH(bool, append);
+        QFETCH(int, clickedRow);
+        QFETCH(QString, landsOn);
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        setSoftwareType(0);
+        addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-97-0000001"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
+        addRing(D1->TRingen, QStringLiteral("BE-99-0000003"));
+        CursorModel model(D1->TRingen);
+        model.setColumns({{QStringLiteral("DBRing"), QString(), false}, {QStringLiteral("Geslacht"), QString(), false}});
+        TDB3DGrid grid;
+        grid.setModel(&model);
+        grid.resize(400, 300);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        D1->TRingen->moveTo(1);
+        QVERIFY(append ? D1->TRingen->append() : D1->TRingen->insert());
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(grid.currentIndex().row(), D1->TRingen->currentRow());
+        click(grid, model.index(clickedRow, 1));
+        QCOMPARE(D1->TRingen->state(), Cursor::State::Browse);
+        QCOMPARE(D1->TRingen->text(QStringLiteral("DBRing")), landsOn);
+        QTRY_COMPARE(grid.currentIndex().row(), D1->TRingen->currentRow());
+        QCOMPARE(storedRings(D1->TSpeler->id()),
+                 (QStringList{"BE-97-0000001", "BE-98-0000002", "BE-99-0000003", "BE-98-00000"}));
+    }
+
     // A post refused by a rule keeps the grid on the row being edited.
     void refusedPostKeepsTheRow()
     {
