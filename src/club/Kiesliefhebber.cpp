@@ -53,6 +53,8 @@ void TFormKiesLiefhebber::FormShow()
     model_->setColumnTitle(0, LangString(122));
     model_->setColumnTitle(1, LangString(123));
     model_->setColumnTitle(2, LangString(125));
+    // Fanciers added since the list was last read are listed too.
+    guarded([] { D1->TSpelerKopie->refresh(); });
 }
 
 void TFormKiesLiefhebber::BitBtn1Click()
