@@ -31,28 +31,33 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
         columns.append({QLatin1String(field), QString(), true});
     model_->setColumns(columns);
 
+    // The search fields stand above their columns.
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(0);
+    searchIndent_ = new QWidget(this);
+    searchRow->addWidget(searchIndent_);
     QLineEdit **fields[] = {&EditLicentie, &EditNaam, &EditAdres, &EditGemeente, &EditTel1};
     for (int i = 0; i < 5; ++i) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit") + QLatin1String(kColumns[i]));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditLicentieChange(edit); });
-        searchRow->addWidget(edit, i == 1 ? 2 : 1);
+        searchRow->addWidget(edit);
         *fields[i] = edit;
     }
+    searchRow->addStretch();
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setModel(model_);
-    DBGrid1->horizontalHeader()->setSectionsClickable(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 90);
     DBGrid1->setColumnWidth(1, 200);
     DBGrid1->setColumnWidth(2, 180);
     DBGrid1->setColumnWidth(3, 140);
+    DBGrid1->setColumnWidth(4, 110);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, &TFormSpelers::alignSearchFields);
+    alignSearchFields();
 
     BitBtn2 = namedButton(this, "BitBtn2");
     BitBtn3 = namedButton(this, "BitBtn3");
@@ -76,6 +81,14 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpelers::BitBtn5Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFormSpelers::DBGrid1DblClick);
+}
+
+void TFormSpelers::alignSearchFields()
+{
+    searchIndent_->setFixedWidth(DBGrid1->verticalHeader()->width() + DBGrid1->frameWidth());
+    const QList<QLineEdit *> fields = searchFields();
+    for (int i = 0; i < fields.size(); ++i)
+        fields.at(i)->setFixedWidth(DBGrid1->columnWidth(i));
 }
 
 QList<QLineEdit *> TFormSpelers::searchFields() const

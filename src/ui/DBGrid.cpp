@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTimer>
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new DBGridDelegate(this));
+    setHorizontalHeader(new DBGridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new DBGridHeader(Qt::Vertical, this));
+    verticalHeader()->setFixedWidth(12);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -122,9 +126,12 @@ void TDBGrid::followCursorRow(int row)
     following_ = false;
 }
 
+void TDBGrid::drawFixedFrame(QPainter *, const QRect &) const {}
+
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update();
     if (current.column() != previous.column() || !previous.isValid())
         if (hasFocus() && !following_)
             emit colEnter();
@@ -186,6 +193,31 @@ void TDBGrid::focusOutEvent(QFocusEvent *event)
     const bool toEditor = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     if (cancelOnExit_ && !toEditor && c && c->state() == Cursor::State::Insert && !c->isModified())
         guarded([&] { c->cancel(); });
+}
+
+DBGridHeader::DBGridHeader(Qt::Orientation orientation, TDBGrid *grid) : QHeaderView(orientation, grid), grid_(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int section) const
+{
+    if (orientation() == Qt::Vertical) {
+        painter->fillRect(rect, palette().button());
+        if (grid_->currentIndex().isValid() && grid_->currentIndex().row() == section) {
+            const int h = rect.height() / 3, cx = rect.center().x(), cy = rect.center().y();
+            const QPolygon arrow({QPoint(cx - h / 2, cy - h), QPoint(cx + h / 2, cy), QPoint(cx - h / 2, cy + h)});
+            painter->save();
+            painter->setBrush(palette().windowText());
+            painter->setPen(Qt::NoPen);
+            painter->drawPolygon(arrow);
+            painter->restore();
+        }
+    } else {
+        QHeaderView::paintSection(painter, rect, section);
+    }
+    grid_->drawFixedFrame(painter, rect);
 }
 
 DBGridDelegate::DBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}

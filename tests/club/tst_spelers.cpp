@@ -8,6 +8,7 @@
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -175,6 +176,14 @@ private slots:
         });
         FormSpelers->BitBtn3->click();
         QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
+    }
+
+    // A picture of the list for a look by eye.
+    void screenshot()
+    {
+        const QString file = QDir::temp().filePath(QStringLiteral("loftmate-spelers.png"));
+        QVERIFY(FormSpelers->grab().save(file));
+        qInfo("screenshot: %s", qPrintable(file));
     }
 
     void escapeCloses()

@@ -136,6 +136,24 @@ private slots:
         QCOMPARE(cell.data().toBool(), true);
     }
 
+    void readOnlyKeepsItsChecks()
+    {
+        TDB3DGrid grid;
+        auto *m = makeModel(&grid);
+        m->item(1, 1)->setEditable(false);
+        grid.setModel(m);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(m->index(1, 1));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(m->index(1, 1).data().toBool(), true);
+        grid.setReadOnly(true);
+        grid.setCurrentIndex(m->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(m->index(0, 1).data().toBool(), false);
+    }
+
     // Enter toggles unless the grid keeps its cell editor open.
     void enterToggles_data()
     {
