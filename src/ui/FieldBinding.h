@@ -4,10 +4,11 @@
 // record, puts the cursor into edit state when the user types and writes the
 // typed value into the field; a line edit takes the field's width as its
 // maximum length. The binding lives as long as its control.
+#include "data/Cursor.h" // QPointer<Cursor> needs the whole class
+
 #include <QObject>
 #include <QPointer>
 
-class Cursor;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
