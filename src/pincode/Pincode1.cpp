@@ -6,39 +6,14 @@
 #include "pincode/Pincode2.h"
 #include "pincode/PincodeChange.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TFormPincode1 *FormPincode1 = nullptr;
 
-TFormPincode1::TFormPincode1(QWidget *parent) : QDialog(parent)
+TFormPincode1::TFormPincode1(QWidget *parent) : PincodeDialog(QStringLiteral("FormPincode1"), parent)
 {
-    setObjectName(QStringLiteral("FormPincode1"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Label1->setBuddy(Edit1);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit1);
-    layout->addLayout(buttons);
-
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPincode1::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormPincode1::showEvent(QShowEvent *event)
@@ -47,14 +22,7 @@ void TFormPincode1::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TFormPincode1::FormShow()
-{
-    setWindowTitle(LangString(96));
-    Label1->setText(LangString(97));
-    BitBtn2->setText(LangString(196));
-    Edit1->clear();
-    Edit1->setFocus();
-}
+void TFormPincode1::FormShow() { showEmpty(96, 97); }
 
 void TFormPincode1::BitBtn1Click()
 {

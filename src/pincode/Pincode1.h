@@ -1,21 +1,12 @@
 #pragma once
 // First step of a PIN code change: the current code of the club. Only when
 // it matches does the second step open.
-#include <QDialog>
+#include "pincode/PincodeDialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TFormPincode1 : public QDialog {
+class TFormPincode1 : public PincodeDialog {
     Q_OBJECT
 public:
     explicit TFormPincode1(QWidget *parent = nullptr);
-
-    QLabel *Label1;
-    QLineEdit *Edit1;
-    QPushButton *BitBtn1; // OK
-    QPushButton *BitBtn2; // Cancel
 
     void FormShow();
     void BitBtn1Click();

@@ -7,7 +7,6 @@
 #include "ui/DBGrid.h"
 #include "ui/Guarded.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,15 +15,9 @@
 
 TFormPincode2 *FormPincode2 = nullptr;
 
-TFormPincode2::TFormPincode2(QWidget *parent) : QDialog(parent)
+TFormPincode2::TFormPincode2(QWidget *parent) : PincodeDialog(QStringLiteral("FormPincode2"), parent)
 {
-    setObjectName(QStringLiteral("FormPincode2"));
     resize(320, 360);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Label1->setBuddy(Edit1);
     Label3 = new QLabel(this);
     Label3->setObjectName(QStringLiteral("Label3"));
     model_ = new CursorModel(D1->TLogboek, this);
@@ -36,25 +29,10 @@ TFormPincode2::TFormPincode2(QWidget *parent) : QDialog(parent)
     DBGrid1->setModel(model_);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     Label3->setBuddy(DBGrid1);
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(Edit1);
-    layout->addWidget(Label3);
-    layout->addWidget(DBGrid1, 1);
-    layout->addLayout(buttons);
+    body()->addWidget(Label3);
+    body()->addWidget(DBGrid1, 1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormPincode2::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TFormPincode2::showEvent(QShowEvent *event)
@@ -65,14 +43,10 @@ void TFormPincode2::showEvent(QShowEvent *event)
 
 void TFormPincode2::FormShow()
 {
-    setWindowTitle(LangString(99));
-    Label1->setText(LangString(100));
+    showEmpty(99, 100);
     Label3->setText(LangString(101));
     model_->setColumnTitle(0, LangString(102));
     model_->setColumnTitle(1, LangString(103));
-    BitBtn2->setText(LangString(196));
-    Edit1->clear();
-    Edit1->setFocus();
 }
 
 void TFormPincode2::BitBtn1Click()

@@ -1,25 +1,18 @@
 #pragma once
 // Second step of a PIN code change: the new code, stored in the club record
 // together with a line in the log shown below it.
-#include <QDialog>
+#include "pincode/PincodeDialog.h"
 
 class CursorModel;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 class TDBGrid;
 
-class TFormPincode2 : public QDialog {
+class TFormPincode2 : public PincodeDialog {
     Q_OBJECT
 public:
     explicit TFormPincode2(QWidget *parent = nullptr);
 
-    QLabel *Label1;
-    QLineEdit *Edit1;
     QLabel *Label3;
     TDBGrid *DBGrid1; // the log, read-only
-    QPushButton *BitBtn1; // OK
-    QPushButton *BitBtn2; // Cancel
 
     void FormShow();
     void BitBtn1Click();
