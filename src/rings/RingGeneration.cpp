@@ -4,6 +4,8 @@
 #include "app/Strings.h"
 #include "data/Cursor.h"
 
+#include <utility>
+
 int leadingNumber(const QString &text)
 {
     int n = 0;
@@ -71,6 +73,9 @@ bool generateRings(Cursor &rings, const RingSeries &series, int softwareType)
     }
     bool written = false;
     rings.disableControls();
+    // The list is re-read once after the series rather than after every
+    // ring, which would make a series of n rings cost n re-reads.
+    Cursor::Hook reread = std::exchange(rings.afterPost, nullptr);
     try {
         Transaction transaction(rings.database());
         written = writeSeries(rings, series, softwareType);
@@ -80,11 +85,14 @@ bool generateRings(Cursor &rings, const RingSeries &series, int softwareType)
         messages().showError(e.text());
     } catch (const SilentAbort &) {
     }
-    if (!written) {
-        // Rolled back: show the fancier's rings as they are stored.
+    rings.afterPost = std::move(reread);
+    // Rolled back or not: show the fancier's rings as they are stored.
+    try {
         if (rings.isEditing())
             rings.cancel();
         rings.refresh();
+    } catch (const StoreError &e) {
+        messages().showError(e.text());
     }
     rings.enableControls();
     return written;

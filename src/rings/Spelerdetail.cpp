@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -99,6 +100,7 @@ void TFormSpeler::buildFields()
     FieldBinding::bind(DBMemo1, D1->TSpeler, QStringLiteral("Opmerking"));
 
     KeyFilter::install(DBEdit1, [this](QChar &k) { DBEdit1KeyPress(k); });
+    DBEdit1->installEventFilter(this);
     KeyFilter::install(DBEdit6, [this](QChar &k) { DBEdit6KeyPress(k); });
     KeyFilter::install(DBEdit9, [this](QChar &k) { DBEdit9KeyPress(k); });
     connect(SpeedButton1, &QToolButton::clicked, this, &TFormSpeler::SpeedButton1Click);
@@ -305,8 +307,8 @@ void TFormSpeler::FormShow()
     if (!(type == 1 || type == 2 || type == 3))
         BitBtn3->hide();
     // A new fancier of these types starts with the club code and "/".
-    if (type == 1 || type == 2 || type == 3 || type == 6)
-        DBEdit1->setCursorPosition(qMin(5, DBEdit1->text().size()));
+    caretAfterClubCode_ = type == 1 || type == 2 || type == 3 || type == 6;
+    placeLicenceCaret();
     if (SoftwareType::usesInternationalRings(type)) {
         BitBtn7->hide();
         CheckBox1->hide();
@@ -317,6 +319,24 @@ void TFormSpeler::FormShow()
     });
     if (type == 6)
         DB3DGrid2->hideColumn(ringenIntModel_->columnOf(QStringLiteral("Color")));
+}
+
+void TFormSpeler::placeLicenceCaret()
+{
+    if (caretAfterClubCode_)
+        DBEdit1->setCursorPosition(qMin(5, DBEdit1->text().size()));
+}
+
+// The licence edit selects its text when the focus arrives with the window;
+// the caret goes after the club code once that is done.
+bool TFormSpeler::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DBEdit1 && event->type() == QEvent::FocusIn && caretAfterClubCode_)
+        QTimer::singleShot(0, this, [this] {
+            placeLicenceCaret();
+            caretAfterClubCode_ = false;
+        });
+    return QDialog::eventFilter(watched, event);
 }
 
 // OK: the fancier, then a pending ring edit, are posted. A post that fails

@@ -67,6 +67,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildFields();
@@ -74,7 +75,10 @@ private:
     void buildButtons();
     bool postFancierIfInserting();
 
+    void placeLicenceCaret();
+
     CursorModel *ringenModel_;
+    bool caretAfterClubCode_ = false;
     CursorModel *ringenIntModel_;
 };
 

@@ -32,6 +32,8 @@ public:
     // Leaving the grid drops a new row the user has not touched.
     bool cancelOnExit() const { return cancelOnExit_; }
     void setCancelOnExit(bool on) { cancelOnExit_ = on; }
+    // A cell editor is open.
+    bool isEditorShown() const { return state() == EditingState; }
     // A grid that shows and never edits.
     void setReadOnly(bool on);
     bool isReadOnly() const { return readOnly_; }

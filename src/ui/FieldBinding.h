@@ -4,7 +4,7 @@
 // record, puts the cursor into edit state when the user types and writes the
 // typed value into the field; a line edit takes the field's width as its
 // maximum length. The binding lives as long as its control.
-#include "data/Cursor.h" // QPointer<Cursor> needs the whole class
+#include "data/Cursor.h"
 
 #include <QObject>
 #include <QPointer>
