@@ -4,8 +4,6 @@
 #include "app/Strings.h"
 #include "data/Cursor.h"
 
-#include <utility>
-
 int leadingNumber(const QString &text)
 {
     int n = 0;
@@ -72,10 +70,8 @@ bool generateRings(Cursor &rings, const RingSeries &series, int softwareType)
         return false;
     }
     bool written = false;
+    // Frozen, the list is not re-read after every ring but once at the end.
     rings.disableControls();
-    // The list is re-read once after the series rather than after every
-    // ring, which would make a series of n rings cost n re-reads.
-    Cursor::Hook reread = std::exchange(rings.afterPost, nullptr);
     try {
         Transaction transaction(rings.database());
         written = writeSeries(rings, series, softwareType);
@@ -85,7 +81,6 @@ bool generateRings(Cursor &rings, const RingSeries &series, int softwareType)
         messages().showError(e.text());
     } catch (const SilentAbort &) {
     }
-    rings.afterPost = std::move(reread);
     // Rolled back or not: show the fancier's rings as they are stored.
     try {
         if (rings.isEditing())

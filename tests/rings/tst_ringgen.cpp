@@ -178,4 +178,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRingGeneration)
-#include "test_ringgen.moc"
+#include "tst_ringgen.moc"

@@ -284,4 +284,4 @@ private slots:
 };
 
 QTEST_MAIN(TestDBGrid3D)
-#include "test_dbgrid3d.moc"
+#include "tst_dbgrid3d.moc"

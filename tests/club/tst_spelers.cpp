@@ -216,4 +216,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSpelers)
-#include "test_spelers.moc"
+#include "tst_spelers.moc"

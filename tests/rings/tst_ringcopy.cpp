@@ -136,4 +136,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRingCopy)
-#include "test_ringcopy.moc"
+#include "tst_ringcopy.moc"

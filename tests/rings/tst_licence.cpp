@@ -63,4 +63,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestLicence)
-#include "test_licence.moc"
+#include "tst_licence.moc"

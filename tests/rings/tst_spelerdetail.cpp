@@ -427,4 +427,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSpelerdetail)
-#include "test_spelerdetail.moc"
+#include "tst_spelerdetail.moc"
