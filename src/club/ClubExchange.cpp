@@ -11,7 +11,7 @@
 namespace {
 const QString ClubIDField = QStringLiteral("ClubID");
 const QString PincodeField = QStringLiteral("Pincode");
-// Club number that marks a club without a number of its own.
+// A club number the device is never sent.
 const QString NoClubNumber = QStringLiteral("9999");
 
 enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78 };
