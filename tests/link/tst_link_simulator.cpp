@@ -1,5 +1,6 @@
 // The real link over a pseudo-terminal, with loftmate-sim at the other end.
 #include "ScriptedPort.h"
+#include "SimulatorProcess.h"
 #include "common/ScriptedMessages.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
@@ -46,42 +47,15 @@ class TestLinkSimulator : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QProcess sim;
+    SimulatorProcess sim;
     SerialLink link;
     int type = 0;
 
     QString logPath() const { return dir.filePath(QStringLiteral("sim.log")); }
 
-    bool startSimulator(const QStringList &args)
-    {
-        const QString program = qEnvironmentVariable("LOFTMATE_SIMULATOR");
-        if (program.isEmpty() || !QFile::exists(program))
-            return false;
-        sim.start(program, args + QStringList{QStringLiteral("--log"), logPath()});
-        if (!sim.waitForStarted(5000))
-            return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 5000) {
-            sim.waitForReadyRead(100);
-            while (sim.canReadLine()) {
-                const QString line = QString::fromLocal8Bit(sim.readLine()).trimmed();
-                if (line.startsWith(QLatin1String("device "))) {
-                    qputenv("LOFTMATE_PORT_COM1", line.mid(7).toLocal8Bit());
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
+    bool startSimulator(const QStringList &args) { return sim.start(args, logPath()); }
 
-    void tell(const QByteArray &line)
-    {
-        sim.write(line + '\n');
-        sim.waitForBytesWritten(1000);
-        sim.waitForReadyRead(1000); // its answer: the command has been taken
-        sim.readAll();
-    }
+    void tell(const QByteArray &line) { sim.tell(line); }
 
     // One complete exchange as the screens run it.
     bool exchange(char command, const QByteArray &data, QByteArray *reply = nullptr, int replyLength = 0)
@@ -109,10 +83,7 @@ private slots:
 
     void cleanup()
     {
-        if (sim.state() != QProcess::NotRunning) {
-            sim.kill();
-            sim.waitForFinished(3000);
-        }
+        sim.stop();
         link.Open(-1); // let go of the pseudo-terminal
     }
 
