@@ -3,6 +3,7 @@
 #include "app/Messages.h"
 #include "app/Strings.h"
 #include "club/Kiesliefhebber.h"
+#include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "rings/Genringen.h"
@@ -43,6 +44,7 @@ TFormSpeler::TFormSpeler(QWidget *parent) : QDialog(parent)
     buildFields();
     buildGrids();
     buildButtons();
+    openCountryList = [] { return FormLanden && FormLanden->exec() == QDialog::Accepted; };
 }
 
 void TFormSpeler::buildFields()
