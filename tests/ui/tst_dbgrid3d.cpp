@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
+#include <memory>
 
 using namespace fixtures;
 
@@ -32,6 +33,31 @@ QColor pixelAt(TDB3DGrid &grid, const QModelIndex &index)
     const QImage image = grid.viewport()->grab().toImage();
     return image.pixelColor(grid.visualRect(index).center());
 }
+
+// A fancier with three rings, shown in a 3D grid of ring number and sex.
+struct RingGrid {
+    TempData data;
+    std::unique_ptr<CursorModel> model;
+    std::unique_ptr<TDB3DGrid> grid;
+
+    bool open()
+    {
+        if (data.open() != TD1::OpenResult::Ready)
+            return false;
+        setSoftwareType(0);
+        addFancier(QStringLiteral("JANSSENS"));
+        for (const char *ring : {"BE-97-0000001", "BE-98-0000002", "BE-99-0000003"})
+            addRing(D1->TRingen, QLatin1String(ring));
+        model = std::make_unique<CursorModel>(D1->TRingen);
+        model->setColumns({{QStringLiteral("DBRing"), QString(), false},
+                           {QStringLiteral("Geslacht"), QString(), false}});
+        grid = std::make_unique<TDB3DGrid>();
+        grid->setModel(model.get());
+        grid->resize(400, 300);
+        grid->show();
+        return QTest::qWaitForWindowExposed(grid.get()) && D1->TRingen->recordCount() == 3;
+    }
+};
 } // namespace
 
 class TestDBGrid3D : public QObject {
@@ -229,21 +255,10 @@ private slots:
     // the value inverted; the grid follows the cursor and the cursor the grid.
     void followsItsCursor()
     {
-        TempData data;
-        QCOMPARE(data.open(), TD1::OpenResult::Ready);
-        setSoftwareType(0);
-        addFancier(QStringLiteral("JANSSENS"));
-        addRing(D1->TRingen, QStringLiteral("BE-97-0000001"));
-        addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
-        addRing(D1->TRingen, QStringLiteral("BE-99-0000003"));
-
-        CursorModel model(D1->TRingen);
-        model.setColumns({{QStringLiteral("DBRing"), QString(), false}, {QStringLiteral("Geslacht"), QString(), false}});
-        TDB3DGrid grid;
-        grid.setModel(&model);
-        grid.resize(400, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        RingGrid rg;
+        QVERIFY(rg.open());
+        CursorModel &model = *rg.model;
+        TDB3DGrid &grid = *rg.grid;
 
         D1->TRingen->moveTo(2);
         QCOMPARE(grid.currentIndex().row(), 2);
@@ -288,20 +303,10 @@ private slots:
         QFETCH(bool, append);
         QFETCH(int, clickedRow);
         QFETCH(QString, landsOn);
-        TempData data;
-        QCOMPARE(data.open(), TD1::OpenResult::Ready);
-        setSoftwareType(0);
-        addFancier(QStringLiteral("JANSSENS"));
-        addRing(D1->TRingen, QStringLiteral("BE-97-0000001"));
-        addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
-        addRing(D1->TRingen, QStringLiteral("BE-99-0000003"));
-        CursorModel model(D1->TRingen);
-        model.setColumns({{QStringLiteral("DBRing"), QString(), false}, {QStringLiteral("Geslacht"), QString(), false}});
-        TDB3DGrid grid;
-        grid.setModel(&model);
-        grid.resize(400, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        RingGrid rg;
+        QVERIFY(rg.open());
+        CursorModel &model = *rg.model;
+        TDB3DGrid &grid = *rg.grid;
         D1->TRingen->moveTo(1);
         QVERIFY(append ? D1->TRingen->append() : D1->TRingen->insert());
         QCOMPARE(model.rowCount(), 4);
