@@ -11,6 +11,6 @@ function(loftmate_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set(config_home ${CMAKE_BINARY_DIR}/test-home/${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${config_home}/config;XDG_DATA_HOME=${config_home}/data;LOFTMATE_DATA=${config_home}/loftmate-data;LOFTMATE_SIMULATOR=$<TARGET_FILE_DIR:loftmate>/loftmate-sim"
-    TIMEOUT 300)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_DISABLE_STACK_TRACE=1;XDG_CONFIG_HOME=${config_home}/config;XDG_DATA_HOME=${config_home}/data;LOFTMATE_DATA=${config_home}/loftmate-data;LOFTMATE_SIMULATOR=$<TARGET_FILE_DIR:loftmate>/loftmate-sim"
+    TIMEOUT 180)
 endfunction()

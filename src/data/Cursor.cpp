@@ -24,6 +24,9 @@ int compareValues(FieldType type, const QVariant &a, const QVariant &b)
     switch (type) {
     case FieldType::Text:
     case FieldType::Memo:
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) // no copies while sorting
+            return static_cast<const QString *>(a.constData())
+                ->compare(*static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
         return a.toString().compare(b.toString(), Qt::CaseInsensitive);
     case FieldType::Date:
         return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
@@ -70,6 +73,7 @@ void Cursor::open()
     }
     insertQuery_.reset();
     updateQuery_.reset();
+    selectQuery_.reset();
     setState(State::Browse);
     reload(QVariant());
 }
@@ -129,6 +133,7 @@ void Cursor::setMaster(Cursor *master, const QString &linkField)
     master_ = master;
     linkField_ = linkField;
     linkIndex_ = master ? requireField(linkField) : -1;
+    selectQuery_.reset();
     if (master_)
         master_->details_.append(this);
     if (isOpen())
@@ -169,20 +174,12 @@ void Cursor::reload(const QVariant &keepId)
     const QVariant link = masterId();
     shownMasterId_ = link;
     if (!master_ || !link.isNull()) {
-        QStringList where;
+        QSqlQuery &q = selectQuery();
+        int bound = 0;
         if (master_)
-            where << quoted(linkField_) + QStringLiteral(" = ?");
+            q.bindValue(bound++, link.toDouble());
         if (filterId_ >= 0)
-            where << QStringLiteral("\"ID\" = ?");
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList_, quoted(table_.name));
-        if (!where.isEmpty())
-            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-        QSqlQuery q = db_.prepare(sql);
-        q.setForwardOnly(true);
-        if (master_)
-            q.addBindValue(link.toDouble());
-        if (filterId_ >= 0)
-            q.addBindValue(filterId_);
+            q.bindValue(bound++, filterId_);
         db_.exec(q);
         const int n = table_.fields.size();
         while (q.next()) {
@@ -191,6 +188,7 @@ void Cursor::reload(const QVariant &keepId)
                 r[i] = fromStored(i, q.value(i));
             rows_.append(std::move(r));
         }
+        q.finish();
         sortRows();
     }
     current_ = rows_.isEmpty() ? -1 : 0;
@@ -204,6 +202,26 @@ void Cursor::reload(const QVariant &keepId)
     notifyReset();
     notifyCurrent();
     followMaster();
+}
+
+// The statement that reads the records shown; prepared once per link and filter.
+QSqlQuery &Cursor::selectQuery()
+{
+    const bool filtered = filterId_ >= 0;
+    if (!selectQuery_ || selectFiltered_ != filtered) {
+        QStringList where;
+        if (master_)
+            where << quoted(linkField_) + QStringLiteral(" = ?");
+        if (filtered)
+            where << QStringLiteral("\"ID\" = ?");
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columnList_, quoted(table_.name));
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        selectQuery_ = db_.prepare(sql);
+        selectQuery_->setForwardOnly(true);
+        selectFiltered_ = filtered;
+    }
+    return *selectQuery_;
 }
 
 bool Cursor::lessThan(const Record &a, const Record &b) const
@@ -631,6 +649,7 @@ bool Cursor::post()
         notifyReset();
         notifyCurrent();
     }
+    followMaster(); // a new record's details now know its ID
     if (afterPost)
         afterPost(*this);
     return true;

@@ -128,6 +128,7 @@ private:
 
     void reload(const QVariant &keepId);
     void sortRows();
+    QSqlQuery &selectQuery();
     bool lessThan(const Record &a, const Record &b) const;
     void placeCurrentInOrder();
     void setCurrent(int row);
@@ -170,7 +171,8 @@ private:
     qint64 filterId_ = -1;
     QList<QPair<QString, Calculation>> calculated_;
     QString columnList_;
-    std::optional<QSqlQuery> insertQuery_, updateQuery_;
+    std::optional<QSqlQuery> insertQuery_, updateQuery_, selectQuery_;
+    bool selectFiltered_ = false;
     int freeze_ = 0;
     bool pendingReset_ = false;
 };

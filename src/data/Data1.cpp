@@ -48,6 +48,9 @@ TD1::~TD1()
 {
     if (D1 == this)
         D1 = nullptr;
+    // The cursors and models go before the database they read.
+    qDeleteAll(findChildren<CursorModel *>(Qt::FindDirectChildrenOnly));
+    qDeleteAll(findChildren<Cursor *>(Qt::FindDirectChildrenOnly));
 }
 
 QString TD1::databaseFile() const { return QDir(folder_).filePath(DatabaseName); }
@@ -200,8 +203,13 @@ void TD1::attachRules()
         checkLinkedRing(c);
         fillSortKey(c);
     };
-    // The list shows the saved ring at its new place.
-    TRingen->afterPost = [](Cursor &c) { c.refresh(); };
+    // The list shows the saved ring at its new place. While a series of rings
+    // is written with the display frozen, the saved ring already stands at its
+    // place and the list catches up when the display resumes.
+    TRingen->afterPost = [](Cursor &c) {
+        if (!c.controlsDisabled())
+            c.refresh();
+    };
     TRingenInt->beforePost = fillSortKey;
     // Every save of a ring fills its sort key, whichever cursor writes it.
     TRingen2->beforePost = fillSortKey;

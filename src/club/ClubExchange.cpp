@@ -1,0 +1,122 @@
+#include "club/ClubExchange.h"
+
+#include "app/Messages.h"
+#include "app/Strings.h"
+#include "data/Cursor.h"
+#include "data/RecordRules.h"
+#include "link/Communicatie.h"
+
+#include <cstring>
+
+namespace {
+const QString ClubIDField = QStringLiteral("ClubID");
+const QString PincodeField = QStringLiteral("Pincode");
+// A club number the device is never sent.
+const QString NoClubNumber = QStringLiteral("9999");
+
+enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78 };
+
+// One command with a text field as its data, answered by a bare acknowledgement.
+bool sendField(SerialLink &link, char command, const QString &text)
+{
+    if (!link.BeginCommand(uint8_t(command)))
+        return false;
+    link.Write(text.toLatin1()); // one byte a character; none outside Latin-1 gets through as itself
+    link.WriteChecksum();
+    return link.ReadAck() && link.VerifyChecksum();
+}
+
+bool clubNumberUsedElsewhere(const Cursor &club, Cursor &others)
+{
+    const QString number = club.text(ClubIDField);
+    const int id = club.id();
+    others.refresh();
+    for (others.first(); !others.eof(); others.next())
+        if (others.text(ClubIDField) == number && others.id() != id)
+            return true;
+    return false;
+}
+} // namespace
+
+namespace ClubExchange {
+
+int refusal(const Cursor &club, Cursor &others)
+{
+    const QString number = club.text(ClubIDField);
+    if (clubNumberUsedElsewhere(club, others) || number.size() != ClubNumberLength || number == NoClubNumber)
+        return ClubIdNotCorrect;
+    const QString pin = club.text(PincodeField);
+    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */)
+        return PincodeNotCorrect;
+    return 0;
+}
+
+bool sendClubData(Cursor &club, Cursor &others, SerialLink &link)
+{
+    if (club.isEditing() && !club.post())
+        return false;
+    if (const int text = refusal(club, others)) {
+        messages().showMessage(LangString(text));
+        return false;
+    }
+    // A club number already sent stays in the device when the PIN code then fails.
+    if (!sendField(link, ClubNumberToDevice, club.text(ClubIDField)))
+        return false;
+    link.Pause(PauseBetweenExchanges);
+    if (!sendField(link, PincodeToDevice, club.text(PincodeField)))
+        return false;
+    messages().showMessage(LangString(DataSent));
+    return true;
+}
+
+bool readClubNumber(Cursor &club, SerialLink &link)
+{
+    if (!link.BeginCommand(uint8_t(ClubNumberFromDevice)))
+        return false;
+    link.WriteChecksum();
+    if (!link.ReadAck())
+        return false;
+    char buffer[ClubNumberLength + 1] = {};
+    link.Read(buffer, ClubNumberLength); // a short read fails the checksum check
+    if (!link.VerifyChecksum())
+        return false;
+    // The field's bytes, padded with zero bytes.
+    const QString number = QString::fromLatin1(buffer, qsizetype(strnlen(buffer, ClubNumberLength)));
+    if (!club.edit())
+        return false;
+    club.setValue(ClubIDField, number);
+    messages().showMessage(LangString(DataReceived));
+    return true;
+}
+
+bool takeCountry(Cursor &club, const Cursor &countries)
+{
+    if (countries.currentRow() < 0 || !club.edit())
+        return false;
+    club.setValue(QStringLiteral("LandID"), double(countries.id()));
+    return true;
+}
+
+bool makeDefaultClub(Cursor &settings, const Cursor &club)
+{
+    if (club.currentRow() < 0 || club.state() == Cursor::State::Insert || !settings.edit())
+        return false;
+    settings.setValue(QStringLiteral("HuidigLokaal"), double(club.id()));
+    return settings.post();
+}
+
+bool returnToDefaultClub(const Cursor &settings, Cursor &club)
+{
+    return club.locate(QStringLiteral("ID"), settings.value(QStringLiteral("HuidigLokaal")));
+}
+
+bool deleteClub(Cursor &club)
+{
+    if (club.currentRow() < 0)
+        return false;
+    if (messages().messageBox(LangString(62), LangString(63), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+        return false;
+    return club.remove();
+}
+
+} // namespace ClubExchange

@@ -1,0 +1,195 @@
+#include "club/Speler.h"
+
+#include "app/Messages.h"
+#include "app/Strings.h"
+#include "data/Data1.h"
+#include "rings/Spelerdetail.h"
+#include "ui/DBGrid.h"
+
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormSpelers *FormSpelers = nullptr;
+
+namespace {
+// The five columns of the list, each with the search field above it.
+const char *const kColumns[] = {"Licentie", "Naam", "Adres", "Gemeente", "Tel1"};
+} // namespace
+
+TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormSpelers"));
+    resize(760, 480);
+    model_ = new CursorModel(D1->TSpeler, this);
+    QList<CursorModel::Column> columns;
+    for (const char *field : kColumns)
+        columns.append({QLatin1String(field), QString(), true});
+    model_->setColumns(columns);
+
+    auto *searchRow = new QHBoxLayout;
+    searchRow->setSpacing(0);
+    QLineEdit **fields[] = {&EditLicentie, &EditNaam, &EditAdres, &EditGemeente, &EditTel1};
+    for (int i = 0; i < 5; ++i) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit") + QLatin1String(kColumns[i]));
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditLicentieChange(edit); });
+        searchRow->addWidget(edit, i == 1 ? 2 : 1);
+        *fields[i] = edit;
+    }
+
+    DBGrid1 = new TDBGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setReadOnly(true);
+    DBGrid1->setModel(model_);
+    DBGrid1->horizontalHeader()->setSectionsClickable(false);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->setColumnWidth(0, 90);
+    DBGrid1->setColumnWidth(1, 200);
+    DBGrid1->setColumnWidth(2, 180);
+    DBGrid1->setColumnWidth(3, 140);
+
+    auto makeButton = [this](const char *name) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        return b;
+    };
+    BitBtn2 = makeButton("BitBtn2");
+    BitBtn3 = makeButton("BitBtn3");
+    BitBtn4 = makeButton("BitBtn4");
+    BitBtn5 = makeButton("BitBtn5");
+    BitBtn1 = makeButton("BitBtn1");
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(searchRow);
+    layout->addWidget(DBGrid1);
+    layout->addLayout(buttons);
+
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormSpelers::BitBtn2Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormSpelers::BitBtn3Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormSpelers::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TFormSpelers::BitBtn5Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFormSpelers::DBGrid1DblClick);
+}
+
+QList<QLineEdit *> TFormSpelers::searchFields() const
+{
+    return {EditLicentie, EditNaam, EditAdres, EditGemeente, EditTel1};
+}
+
+void TFormSpelers::showEvent(QShowEvent *event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TFormSpelers::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+    QDialog::changeEvent(event);
+}
+
+void TFormSpelers::FormShow()
+{
+    BitBtn2->setText(LangString(190));
+    BitBtn3->setText(LangString(191));
+    BitBtn4->setText(LangString(192));
+    BitBtn5->setText(LangString(193));
+    BitBtn1->setText(LangString(194));
+    for (int i = 0; i < 5; ++i)
+        model_->setColumnTitle(i, LangString(122 + i));
+    FormActivate();
+    EditLicentie->setFocus();
+}
+
+void TFormSpelers::FormActivate()
+{
+    setWindowTitle(LangString(121) + D1->TMaatschappij->text(QStringLiteral("Naam1")));
+}
+
+bool TFormSpelers::eventFilter(QObject *watched, QEvent *event)
+{
+    // The focus coming back with the window is no entry into the field.
+    if (event->type() == QEvent::FocusIn && searchFields().contains(watched)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        EditLicentieEnter();
+    return QDialog::eventFilter(watched, event);
+}
+
+// Entering any search field empties all five.
+void TFormSpelers::EditLicentieEnter()
+{
+    for (QLineEdit *field : searchFields())
+        field->clear();
+}
+
+// One handler for the five search fields: the field searched is named by
+// the search field's name without "Edit". The first fancier in the list's
+// order whose field begins with the text, case ignored, becomes current;
+// when none does, the selection stays.
+void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
+{
+    const QString field = searchField->objectName().mid(4);
+    try {
+        D1->TSpeler->locate(field, searchField->text(), LocateOption::CaseInsensitive | LocateOption::PartialKey);
+    } catch (const StoreError &e) {
+        messages().showError(e.text());
+    }
+}
+
+void TFormSpelers::BitBtn2Click()
+{
+    try {
+        D1->TSpeler->insert();
+    } catch (const StoreError &e) {
+        messages().showError(e.text());
+        return;
+    }
+    FormSpeler->exec();
+    EditLicentie->setFocus();
+}
+
+void TFormSpelers::BitBtn3Click()
+{
+    DBGrid1DblClick();
+    EditLicentie->setFocus();
+}
+
+void TFormSpelers::DBGrid1DblClick()
+{
+    if (D1->TSpeler->isEmpty())
+        return;
+    FormSpeler->exec();
+}
+
+void TFormSpelers::BitBtn4Click()
+{
+    if (D1->TSpeler->isEmpty())
+        return;
+    if (messages().messageBox(LangString(127), LangString(63), Buttons::YesNo, BoxKind::Question) == Answer::Yes) {
+        try {
+            D1->TSpeler->remove();
+        } catch (const StoreError &e) {
+            messages().showError(e.text());
+        }
+    }
+    EditLicentie->setFocus();
+}
+
+void TFormSpelers::BitBtn5Click()
+{
+    if (printFancierList)
+        printFancierList();
+}

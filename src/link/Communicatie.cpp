@@ -1,0 +1,303 @@
+#include "link/Communicatie.h"
+
+#include "app/Messages.h"
+#include "app/Strings.h"
+#include "data/Data1.h"
+#include "data/SoftwareType.h"
+#include "link/EscapeWatch.h"
+#include "link/PortSlots.h"
+#include "link/QSerialPortIO.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+const QByteArray wakeWord = QByteArrayLiteral("KWRT");
+const QByteArray commandPrefix = QByteArrayLiteral("KWR");
+constexpr uint8_t DeviceFrame = 'B';
+constexpr uint8_t PcFrame = 'A';
+// Zero bytes a device may send before its acknowledgement.
+constexpr int MaxLeadingZeros = 20;
+
+constexpr int NoMoreRecords = 5;
+
+// The text shown for a refused acknowledgement or status byte; -1 is a
+// wait ended by Escape. Bytes not listed are an unknown error (string 32).
+struct Verdict {
+    int byte;
+    int text;
+};
+constexpr Verdict wakeAckTexts[] = {
+    {'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}, {-1, 29}};
+constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}, {-1, 29}};
+
+template <size_t N>
+int textFor(const Verdict (&table)[N], int byte)
+{
+    for (const Verdict &v : table)
+        if (v.byte == byte)
+            return v.text;
+    return 32;
+}
+
+void plain(int text) { messages().showMessage(LangString(text)); }
+void box(int text, int caption) { messages().messageBox(LangString(text), LangString(caption), Buttons::Ok); }
+} // namespace
+
+SerialLink::SerialLink() : port_(std::make_unique<QSerialPortIO>()) { attachIdle(); }
+
+SerialLink::~SerialLink()
+{
+    if (port_)
+        port_->close();
+}
+
+void SerialLink::setPort(std::unique_ptr<SerialPortIO> port)
+{
+    if (port_)
+        port_->close();
+    port_ = std::move(port);
+    attachIdle();
+}
+
+void SerialLink::attachIdle()
+{
+    port_->idle = [] { escapeWatch().idle(); };
+}
+
+LinkSettings SerialLink::currentSettings() const
+{
+    if (settings)
+        return settings();
+    if (D1)
+        return LinkSettings{D1->softwareType(), D1->comPoort()};
+    return LinkSettings{};
+}
+
+// ---- byte level ----
+
+bool SerialLink::Open(int portIndex)
+{
+    failed = true;
+    if (port_->isOpen())
+        port_->close();
+    const QString device = PortSlots::deviceName(portIndex);
+    if (device.isEmpty() || !port_->open(device))
+        return false;
+    failed = false;
+    return true;
+}
+
+void SerialLink::add(const char *bytes, int count)
+{
+    for (int i = 0; i < count; ++i)
+        checksum = uint8_t(checksum + uint8_t(bytes[i]));
+}
+
+void SerialLink::Write(const char *bytes, int count)
+{
+    add(bytes, count);
+    if (port_->write(QByteArray(bytes, count)) != count)
+        failed = true;
+}
+
+void SerialLink::WriteByte(uint8_t b)
+{
+    const char c = char(b);
+    Write(&c, 1);
+}
+
+bool SerialLink::Read(char *buffer, int count)
+{
+    const int got = port_->read(buffer, count);
+    if (got < 0)
+        return false;
+    buffer[count] = 0;
+    if (got < count) {
+        failed = true;
+        shortRead_ = true;
+        return false;
+    }
+    add(buffer, count);
+    return true;
+}
+
+bool SerialLink::Read(QByteArray &bytes, int count)
+{
+    QByteArray buffer(count + 1, '\0');
+    const bool ok = Read(buffer.data(), count);
+    bytes = buffer.left(count);
+    return ok;
+}
+
+int SerialLink::ReadByte()
+{
+    for (;;) {
+        char c = 0;
+        const int got = port_->read(&c, 1); // at most 200 ms
+        if (got == 1) {
+            checksum = uint8_t(checksum + uint8_t(c));
+            return uint8_t(c);
+        }
+        if (got < 0)
+            Pause(200); // no port: wait as a read would before asking again
+        if (escapeWatch().escapePressed()) {
+            failed = true;
+            return -1;
+        }
+    }
+}
+
+void SerialLink::UncountByte(uint8_t b) { checksum = uint8_t(checksum - b); }
+
+void SerialLink::Pause(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+        escapeWatch().idle();
+        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+    }
+}
+
+// ---- command dialogue ----
+
+bool SerialLink::BeginCommand(uint8_t command) { return beginCommand(command, true); }
+
+bool SerialLink::beginCommand(uint8_t command, bool offerSettings)
+{
+    const LinkSettings s = currentSettings();
+    if (!Open(s.comPoort)) {
+        box(23, 24);
+        if (offerSettings && onPortUnavailable)
+            onPortUnavailable();
+        return false;
+    }
+    checksum = 0;
+    if (SoftwareType::usesWakeWord(s.softwareType)) {
+        Write(wakeWord);
+        if (ReadByte() != Ready) {
+            box(28, 27);
+            return false;
+        }
+        checksum = 0;
+        Write(commandPrefix);
+        WriteByte(command);
+        return true;
+    }
+    Pause(10);
+    WriteByte(ESC);
+    Pause(10);
+    WriteByte(PcFrame);
+    Pause(100);
+    WriteByte(command);
+    Pause(100);
+    return true;
+}
+
+void SerialLink::WriteChecksum() { WriteByte(checksum); }
+
+bool SerialLink::judgeWakeAck(int byte)
+{
+    if (byte == Ready)
+        return true;
+    plain(textFor(wakeAckTexts, byte));
+    return false;
+}
+
+bool SerialLink::judgeStatus(int status)
+{
+    if (status == 0)
+        return true;
+    if (status == NoMoreRecords)
+        endOfData = true; // an answer, not a fault: nothing shown
+    else
+        plain(textFor(statusTexts, status));
+    return false;
+}
+
+bool SerialLink::readEscapeFrameStart(bool escAlreadyRead)
+{
+    if (!escAlreadyRead && ReadByte() != ESC) {
+        plain(29);
+        return false;
+    }
+    if (ReadByte() != DeviceFrame) {
+        plain(29);
+        return false;
+    }
+    return judgeStatus(ReadByte());
+}
+
+bool SerialLink::ReadAck()
+{
+    checksum = 0;
+    shortRead_ = false;
+    if (SoftwareType::usesWakeWord(currentSettings().softwareType)) {
+        int b = ReadByte();
+        for (int further = 0; b == 0 && further < MaxLeadingZeros; ++further)
+            b = ReadByte();
+        return judgeWakeAck(b);
+    }
+    return readEscapeFrameStart(false);
+}
+
+bool SerialLink::VerifyChecksum()
+{
+    // After a short read the sum no longer covers the frame, and a byte that
+    // happened to match would pass a broken record as sound.
+    if (!shortRead_) {
+        const int expected = checksum;
+        if (ReadByte() == expected)
+            return true;
+    }
+    plain(37);
+    return false;
+}
+
+bool SerialLink::AwaitReply()
+{
+    shortRead_ = false;
+    for (;;) {
+        const int b = ReadByte();
+        if (b == ESC)
+            break;
+        // A wait ended by Escape stops here too: a short tap is taken by the
+        // one-byte wait and would otherwise never be seen.
+        if (b == -1 || escapeWatch().escapeDown()) {
+            messages().showMessage(QStringLiteral("Communication stopped!"));
+            return false;
+        }
+    }
+    checksum = ESC;
+    return readEscapeFrameStart(true);
+}
+
+bool SerialLink::TestConnection()
+{
+    const LinkSettings s = currentSettings();
+    if (!Open(s.comPoort)) {
+        box(23, 24);
+        return false;
+    }
+    if (SoftwareType::usesWakeWord(s.softwareType)) {
+        Write(wakeWord);
+        if (ReadByte() != Ready) {
+            box(28, 27);
+            return false;
+        }
+        plain(26);
+        return true;
+    }
+    QByteArray clubNumber;
+    const bool ok = beginCommand('G', false) && (WriteChecksum(), ReadAck()) && Read(clubNumber, 4)
+        && VerifyChecksum();
+    plain(ok ? 26 : 25);
+    return ok;
+}
+
+SerialLink &serialLink()
+{
+    static SerialLink link;
+    return link;
+}

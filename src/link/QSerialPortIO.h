@@ -1,0 +1,27 @@
+#pragma once
+// The real serial port, over QSerialPort, used without an event loop: the
+// time-outs are small loops over waitForReadyRead / waitForBytesWritten
+// that call idle() between slices.
+#include "link/SerialPortIO.h"
+
+#include <QSerialPort>
+
+class QSerialPortIO final : public SerialPortIO {
+public:
+    bool open(const QString &deviceName) override;
+    void close() override;
+    bool isOpen() const override { return port_.isOpen(); }
+    int read(char *buffer, int count) override;
+    int write(const QByteArray &bytes) override;
+
+    // Time-outs of the line (milliseconds).
+    static constexpr int ReadInterval = 200;
+    static constexpr int ReadPerByte = 40;
+    static constexpr int ReadConstant = 160;
+    static constexpr int WritePerByte = 100;
+    static constexpr int WriteConstant = 100;
+
+private:
+    void waitSlice(int ms);
+    QSerialPort port_;
+};

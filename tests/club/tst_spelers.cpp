@@ -1,0 +1,219 @@
+#include "app/Strings.h"
+#include "club/Kiesliefhebber.h"
+#include "club/Speler.h"
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "rings/Genringen.h"
+#include "rings/RingFixtures.h"
+#include "rings/Spelerdetail.h"
+#include "ui/DBGrid.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace fixtures;
+
+class TestSpelers : public QObject {
+    Q_OBJECT
+    TempData *data = nullptr;
+
+    void openScreens()
+    {
+        FormSpeler = new TFormSpeler;
+        FormGenereerRingen = new TFormGenereerRingen(FormSpeler);
+        FormKiesLiefhebber = new TFormKiesLiefhebber(FormSpeler);
+        FormSpelers = new TFormSpelers;
+    }
+
+    // Runs `inside` once the next modal dialog is up, then closes it.
+    static void whenModal(std::function<void(QDialog *)> inside)
+    {
+        QTimer::singleShot(0, [inside] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            inside(dialog);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        data = new TempData;
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        setSoftwareType(0);
+        D1->TMaatschappij->first();
+        QVERIFY(D1->TMaatschappij->edit());
+        D1->TMaatschappij->setValue(QStringLiteral("Naam1"), QStringLiteral("DE WITTE DUIF"));
+        QVERIFY(D1->TMaatschappij->post());
+        addFancier(QStringLiteral("PEETERS"), QStringLiteral("33333333"), QStringLiteral("Gent"));
+        addFancier(QStringLiteral("janssens"), QStringLiteral("22222222"), QStringLiteral("Aalst"));
+        addFancier(QStringLiteral("Jacobs"), QStringLiteral("11111111"), QStringLiteral("Brugge"));
+        addFancier(QStringLiteral("ADAMS"), QStringLiteral("44444444"), QStringLiteral("Zele"));
+        openScreens();
+        FormSpelers->show();
+        QVERIFY(QTest::qWaitForWindowExposed(FormSpelers));
+    }
+    void cleanup()
+    {
+        delete FormSpelers;
+        delete FormSpeler;
+        FormSpelers = nullptr;
+        FormSpeler = nullptr;
+        FormKiesLiefhebber = nullptr;
+        FormGenereerRingen = nullptr;
+        delete data;
+        data = nullptr;
+    }
+
+    void captionsAndColumns()
+    {
+        QCOMPARE(FormSpelers->windowTitle(), LangString(121) + QStringLiteral("DE WITTE DUIF"));
+        QAbstractItemModel *m = FormSpelers->DBGrid1->model();
+        QCOMPARE(m->columnCount(), 5);
+        const QStringList fields{"Licentie", "Naam", "Adres", "Gemeente", "Tel1"};
+        for (int c = 0; c < 5; ++c) {
+            QCOMPARE(FormSpelers->DBGrid1->fieldOf(c), fields.at(c));
+            QCOMPARE(m->headerData(c, Qt::Horizontal).toString(), LangString(122 + c));
+        }
+        QCOMPARE(FormSpelers->BitBtn2->text(), LangString(190));
+        QCOMPARE(FormSpelers->BitBtn1->text(), LangString(194));
+        QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
+        // Sorted by name, case ignored.
+        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("ADAMS"));
+        QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("Jacobs"));
+        QCOMPARE(m->index(2, 1).data().toString(), QStringLiteral("janssens"));
+    }
+
+    // ja finds the first name beginning with ja in any case; a further z
+    // that matches nothing keeps the selection; entering another search
+    // field empties the name field and moves to the first fancier.
+    void incrementalSearch()
+    {
+        TFormSpelers *f = FormSpelers;
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("ja"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("Jacobs"));
+        QCOMPARE(f->DBGrid1->currentIndex().row(), D1->TSpeler->currentRow());
+        QTest::keyClicks(f->EditNaam, QStringLiteral("n"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
+        QTest::keyClicks(f->EditNaam, QStringLiteral("z"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
+        QCOMPARE(f->EditNaam->text(), QStringLiteral("janz"));
+
+        f->EditLicentie->setFocus();
+        QVERIFY(f->EditNaam->text().isEmpty());
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("ADAMS"));
+        QCOMPARE(f->DBGrid1->currentIndex().row(), 0);
+
+        QTest::keyClicks(f->EditLicentie, QStringLiteral("3"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("PEETERS"));
+        f->EditGemeente->setFocus();
+        QVERIFY(f->EditLicentie->text().isEmpty());
+        QTest::keyClicks(f->EditGemeente, QStringLiteral("BR"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("Jacobs"));
+    }
+
+    void deleteAsksAndLeavesTheRings()
+    {
+        D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));
+        const int id = D1->TSpeler->id();
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        ScriptedMessages shown;
+        shown.answer(Answer::No);
+        FormSpelers->BitBtn4->click();
+        QCOMPARE(storedFancierCount(), 4);
+        shown.answer(Answer::Yes);
+        FormSpelers->BitBtn4->click();
+        QCOMPARE(storedFancierCount(), 3);
+        QCOMPARE(shown.shown.size(), 2);
+        QCOMPARE(shown.shown.at(1).text, LangString(127));
+        QCOMPARE(shown.shown.at(1).caption, LangString(63));
+        QCOMPARE(shown.shown.at(1).buttons, Buttons::YesNo);
+        QCOMPARE(storedRings(id), QStringList{QStringLiteral("BE-98-1234567")});
+        QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
+    }
+
+    // New opens the detail screen on a new record; cancelling it leaves no fancier.
+    void newThenCancel()
+    {
+        whenModal([](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(FormSpeler));
+            QCOMPARE(D1->TSpeler->state(), Cursor::State::Insert);
+            QTest::keyClicks(FormSpeler->DBEdit2, QStringLiteral("nieuw"));
+            FormSpeler->BitBtn2->click();
+        });
+        FormSpelers->BitBtn2->click();
+        QCOMPARE(storedFancierCount(), 4);
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
+        QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
+    }
+
+    void newThenOk()
+    {
+        whenModal([](QDialog *) {
+            QTest::keyClicks(FormSpeler->DBEdit2, QStringLiteral("nieuw"));
+            FormSpeler->BitBtn1->click();
+        });
+        FormSpelers->BitBtn2->click();
+        QCOMPARE(storedFancierCount(), 5);
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("NIEUW")));
+    }
+
+    void changeOpensTheCurrentFancier()
+    {
+        D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));
+        whenModal([](QDialog *) {
+            QCOMPARE(FormSpeler->DBEdit1->text(), QStringLiteral("33333333"));
+            QCOMPARE(FormSpeler->DBEdit2->text(), QStringLiteral("PEETERS"));
+            FormSpeler->BitBtn2->click();
+        });
+        FormSpelers->BitBtn3->click();
+        QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
+    }
+
+    void escapeCloses()
+    {
+        FormSpelers->EditNaam->setFocus();
+        QTest::keyClick(FormSpelers->EditNaam, Qt::Key_Escape);
+        QVERIFY(!FormSpelers->isVisible());
+    }
+
+    // The chooser lists every club's fanciers; choosing one copies the rings
+    // of the fancier shown to him, also into another club.
+    void copyIntoAnotherClub()
+    {
+        D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("ABCDEF01"), true);
+        addRing(D1->TRingen, QStringLiteral("BE-99-7654321"));
+        QVERIFY(D1->TMaatschappij->append());
+        D1->TMaatschappij->setValue(QStringLiteral("Naam1"), QStringLiteral("OTHER CLUB"));
+        QVERIFY(D1->TMaatschappij->post());
+        const int other = addFancier(QStringLiteral("ZOMERS"));
+        D1->TMaatschappij->first();
+        D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));
+
+        D1->TSpelerKopie->refresh();
+        QCOMPARE(D1->TSpelerKopie->recordCount(), 5);
+        QVERIFY(D1->TSpelerKopie->locate(QStringLiteral("ID"), other));
+        whenModal([](QDialog *d) {
+            QCOMPARE(d, static_cast<QDialog *>(FormKiesLiefhebber));
+            QCOMPARE(d->windowTitle(), LangString(2));
+            QCOMPARE(FormKiesLiefhebber->DBGrid1->model()->rowCount(), 5);
+            FormKiesLiefhebber->BitBtn1->click();
+        });
+        FormSpeler->butCopyClick();
+        QCOMPARE(FormKiesLiefhebber->result(), int(QDialog::Accepted));
+        QCOMPARE(storedRings(other), (QStringList{"BE-98-1234567", "BE-99-7654321"}));
+        QCOMPARE(storedRings(other, false, QStringLiteral("ELRing")), (QStringList{"ABCDEF01", ""}));
+
+        // Cancel copies nothing.
+        whenModal([](QDialog *) { FormKiesLiefhebber->BitBtn2->click(); });
+        FormSpeler->butCopyClick();
+        QCOMPARE(storedRings(other).size(), 2);
+    }
+};
+
+QTEST_MAIN(TestSpelers)
+#include "tst_spelers.moc"

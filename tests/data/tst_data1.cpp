@@ -1,0 +1,241 @@
+// The data module: a fresh installation, the ring-table upgrade across its
+// restarts, and databases that cannot be used.
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "app/Strings.h"
+#include "data/InitialData.h"
+#include "data/Tables.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+namespace {
+QByteArray fileHash(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Runs statements on the database file outside the program.
+void sql(const QString &file, const QStringList &statements)
+{
+    Database db(file);
+    QVERIFY(db.isOpen());
+    for (const QString &s : statements) {
+        QSqlQuery q(db.sql());
+        QVERIFY2(q.exec(s), qPrintable(s));
+    }
+}
+
+QVariant scalar(const QString &file, const QString &statement)
+{
+    Database db(file);
+    QSqlQuery q(db.sql());
+    if (!q.exec(statement) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+// The ring table as it was before it had a sort key, with rings of two fanciers.
+QStringList oldRingTable(const QString &table, bool withColor)
+{
+    const QString color = withColor ? QStringLiteral(", Color VARCHAR(4)") : QString();
+    return {QStringLiteral("DROP TABLE %1").arg(table),
+            QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpelerID REAL, Volgnr REAL, "
+                           "DBRing VARCHAR(22), ELRing VARCHAR(8), Geslacht BOOLEAN%2)").arg(table, color),
+            QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (1, 3, 'BE-98-1234567')").arg(table),
+            QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 4, 'NL-05-7654321')").arg(table),
+            QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 5, 'XYZ')").arg(table)};
+}
+} // namespace
+
+class TestData1 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void freshInstallation()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(data.d1().createdFresh());
+        QVERIFY(shown.shown.isEmpty());
+        Cursor *s = D1->TSettings;
+        QCOMPARE(s->recordCount(), 1);
+        QCOMPARE(s->integer(QStringLiteral("ComPoort")), 0);
+        QCOMPARE(s->text(QStringLiteral("Wachtwoord")), QStringLiteral("tomelu"));
+        QCOMPARE(D1->softwareType(), -1);
+        QCOMPARE(D1->TMaatschappij->recordCount(), 1);
+        QCOMPARE(s->integer(QStringLiteral("HuidigLokaal")), D1->TMaatschappij->id());
+        QCOMPARE(D1->TMaatschappij->text(QStringLiteral("Pincode")), QStringLiteral("481537"));
+
+        QCOMPARE(D1->TVluchten->recordCount(), 96);
+        D1->TVluchten->first();
+        QCOMPARE(D1->TVluchten->id(), 1);
+        D1->TVluchten->last();
+        QCOMPARE(D1->TVluchten->id(), 96);
+        for (D1->TVluchten->first(); !D1->TVluchten->eof(); D1->TVluchten->next()) {
+            QVERIFY(D1->TVluchten->text(QStringLiteral("Naam")).isEmpty());
+            QVERIFY(!D1->TVluchten->boolean(QStringLiteral("InGebruik")));
+        }
+        QVERIFY(D1->TLanden->recordCount() > 10);
+        QVERIFY(D1->TVlucht1->recordCount() > 10);
+        for (D1->TVlucht1->first(); !D1->TVlucht1->eof(); D1->TVlucht1->next()) {
+            QVERIFY(D1->TVlucht1->id() <= InitialData::LastPresetRaceId);
+            QVERIFY(D1->TVlucht1->text(QStringLiteral("Badge")).isEmpty());
+        }
+        QVERIFY(D1->TVlucht1->append());
+        D1->TVlucht1->setValue(QStringLiteral("VluchtNaam"), QStringLiteral("own race"));
+        QVERIFY(D1->TVlucht1->post());
+        QVERIFY(D1->TVlucht1->id() >= 50);
+    }
+
+    void existingDatabaseIsKept()
+    {
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(D1->TSettings->edit());
+        D1->TSettings->setValue(QStringLiteral("Wachtwoord"), QStringLiteral("secret"));
+        QVERIFY(D1->TSettings->post());
+        // durable the moment post returns: another connection sees it
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT Wachtwoord FROM settings")).toString(),
+                 QStringLiteral("secret"));
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(!data.d1().createdFresh());
+        QCOMPARE(D1->TSettings->text(QStringLiteral("Wachtwoord")), QStringLiteral("secret"));
+    }
+
+    void fancierCursorShowsTheCurrentClub()
+    {
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        for (const char *name : {"peeters", "Aerts", "Janssens"}) {
+            QVERIFY(D1->TSpeler->append());
+            D1->TSpeler->setValue(QStringLiteral("Naam"), QString::fromLatin1(name));
+            QVERIFY(D1->TSpeler->post());
+        }
+        QVERIFY(D1->TMaatschappij->append());
+        D1->TMaatschappij->setValue(QStringLiteral("Naam1"), QStringLiteral("Second"));
+        QVERIFY(D1->TMaatschappij->post());
+        QCOMPARE(D1->TSpeler->recordCount(), 0);
+        D1->TMaatschappij->first();
+        QStringList names;
+        for (D1->TSpeler->first(); !D1->TSpeler->eof(); D1->TSpeler->next())
+            names << D1->TSpeler->text(QStringLiteral("Naam"));
+        QCOMPARE(names, (QStringList{"Aerts", "Janssens", "peeters"}));
+        // a 26-character name is stored cut to 25
+        QVERIFY(D1->TSpeler->edit());
+        D1->TSpeler->setValue(QStringLiteral("Naam"), QString(26, QLatin1Char('N')));
+        QVERIFY(D1->TSpeler->post());
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")).size(), 25);
+    }
+
+    void upgradeOfTheNationalRingTable()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false));
+        const QString marker = TD1::markerFile(data.folder(), false);
+
+        // first start: the column and the index are added, the marker left, restart asked
+        QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+        QCOMPARE(shown.texts(), QStringList{LangString(9)});
+        QVERIFY(QFile::exists(marker));
+        {
+            QFile f(marker);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("Temp"));
+        }
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(),
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='ringen_OpRingSort'")).toInt(), 1);
+        QVERIFY(scalar(data.databaseFile(), QStringLiteral("SELECT ringsort FROM ringen WHERE SpelerID=2")).isNull());
+
+        // second start: every ring of every fancier gets its key and Volgnr -1
+        shown.clear();
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(shown.shown.isEmpty());
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(D1->TRingen->indexName(), QStringLiteral("OpRingSort"));
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT ringsort FROM ringen WHERE DBRing='NL-05-7654321'")).toString(),
+                 QStringLiteral("2005NL-05-7654321"));
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT ringsort FROM ringen WHERE DBRing='XYZ'")).toString(),
+                 QStringLiteral("1970XYZ"));
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE Volgnr = -1")).toInt(), 3);
+
+        // third start: nothing more happens
+        sql(data.databaseFile(), {QStringLiteral("UPDATE ringen SET Volgnr = 7")});
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE Volgnr = 7")).toInt(), 3);
+    }
+
+    void upgradeOfBothRingTables()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false) + oldRingTable(QStringLiteral("ringenint"), true));
+        const QString file = data.databaseFile();
+
+        QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+        QVERIFY(QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), true)));
+        data.close();
+        QVERIFY(!Database(file).columns(QStringLiteral("ringenint")).contains(QStringLiteral("ringsort")));
+
+        QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(QFile::exists(TD1::markerFile(data.folder(), true)));
+        data.close();
+        QCOMPARE(scalar(file, QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NOT NULL")).toInt(), 3);
+        QCOMPARE(scalar(file, QStringLiteral("SELECT count(*) FROM ringenint WHERE ringsort IS NOT NULL")).toInt(), 0);
+
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), true)));
+        data.close();
+        QCOMPARE(scalar(file, QStringLiteral("SELECT ringsort FROM ringenint WHERE DBRing='BE-98-1234567'")).toString(),
+                 QStringLiteral("1998BE-98-1234567"));
+        QCOMPARE(shown.texts(), (QStringList{LangString(9), LangString(9)}));
+    }
+
+    void unusableDatabase_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("not a database") << QByteArray("this is a letter, not a database\n").repeated(200) << QString();
+        QTest::newRow("a table missing") << QByteArray() << QStringLiteral("DROP TABLE Landen");
+        QTest::newRow("no settings record") << QByteArray() << QStringLiteral("DELETE FROM settings");
+    }
+    void unusableDatabase()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, statement);
+        ScriptedMessages shown;
+        TempData data;
+        if (content.isEmpty()) {
+            QCOMPARE(data.open(), TD1::OpenResult::Ready);
+            data.close();
+            sql(data.databaseFile(), {statement});
+        } else {
+            QFile f(data.databaseFile());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        const QByteArray before = fileHash(data.databaseFile());
+        shown.clear();
+        QCOMPARE(data.open(), TD1::OpenResult::Failed);
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+        data.close();
+        QCOMPARE(fileHash(data.databaseFile()), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestData1)
+#include "tst_data1.moc"

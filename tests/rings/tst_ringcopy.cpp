@@ -1,0 +1,139 @@
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "data/RecordRules.h"
+#include "rings/RingCopy.h"
+#include "rings/RingFixtures.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace fixtures;
+
+class TestRingCopy : public QObject {
+    Q_OBJECT
+    TempData *data = nullptr;
+
+private slots:
+    void init()
+    {
+        data = new TempData;
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+    }
+    void cleanup()
+    {
+        delete data;
+        data = nullptr;
+    }
+
+    void national_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("type 0") << 0;
+        QTest::newRow("type 1") << 1;
+        QTest::newRow("type 4") << 4;
+    }
+    // Three rings copied to a fancier with two give him five; the first
+    // keeps his three; the chips travel along; the sort keys are filled.
+    void national()
+    {
+        QFETCH(int, type);
+        setSoftwareType(type);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        addRing(D1->TRingen, QStringLiteral("BE-05-0000001"));
+        addRing(D1->TRingen, QStringLiteral("BE-05-0000002"));
+        const int from = addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"), true);
+        addRing(D1->TRingen, QStringLiteral("NL-01-7654321"), QStringLiteral("11111111"), false);
+        addRing(D1->TRingen, QStringLiteral("BE-99-0000009"), QString(), true);
+        QCOMPARE(D1->TSpeler->id(), from);
+
+        // Copied in the order the list shows: by year of birth.
+        QCOMPARE(shownRings(D1->TRingen), (QStringList{"BE-98-1234567", "BE-99-0000009", "NL-01-7654321"}));
+        QVERIFY(copyRingsToFancier(to));
+        QCOMPARE(storedRings(to), (QStringList{"BE-05-0000001", "BE-05-0000002", "BE-98-1234567",
+                                                "BE-99-0000009", "NL-01-7654321"}));
+        QCOMPARE(storedRings(to, false, QStringLiteral("ELRing")).mid(2),
+                 (QStringList{"0A1B2C3D", "", "11111111"}));
+        QCOMPARE(storedRings(to, false, QStringLiteral("Geslacht")).mid(2), (QStringList{"1", "1", "0"}));
+        const QStringList keys = storedRings(to, false, QStringLiteral("ringsort"));
+        const QStringList rings = storedRings(to);
+        for (int i = 0; i < rings.size(); ++i)
+            QCOMPARE(keys.at(i), RecordRules::ringSortKey(rings.at(i)));
+        QCOMPARE(storedRings(from).size(), 3);
+        QVERIFY(storedRings(to, true).isEmpty());
+        // The shown list stands at its end.
+        QVERIFY(D1->TRingen->eof());
+    }
+
+    // Type 5 copies into the international table, with the colours.
+    void international()
+    {
+        setSoftwareType(5);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        const int from = addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingenInt, QStringLiteral("TW-2005-123456789"), QStringLiteral("AAAAAAAA"), true,
+                QStringLiteral("BLUE"));
+        addRing(D1->TRingenInt, QStringLiteral("TW-2005-000000001"), QString(), false, QStringLiteral("RED"));
+        QVERIFY(copyRingsToFancier(to));
+        QCOMPARE(storedRings(to, true), (QStringList{"TW-2005-000000001", "TW-2005-123456789"}));
+        QCOMPARE(storedRings(to, true, QStringLiteral("Color")), (QStringList{"RED", "BLUE"}));
+        QCOMPARE(storedRings(to, true, QStringLiteral("ELRing")), (QStringList{"", "AAAAAAAA"}));
+        QCOMPARE(storedRings(from, true).size(), 2);
+        QVERIFY(storedRings(to).isEmpty());
+    }
+
+    void toHimselfDoublesHisList()
+    {
+        setSoftwareType(0);
+        const int jan = addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-7654321"));
+        QVERIFY(copyRingsToFancier(jan));
+        QCOMPARE(storedRings(jan).size(), 4);
+        QCOMPARE(D1->TRingen->recordCount(), 4);
+    }
+
+    void noRingsCopiesNothing()
+    {
+        setSoftwareType(0);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        addFancier(QStringLiteral("JANSSENS"));
+        QVERIFY(copyRingsToFancier(to));
+        QVERIFY(storedRings(to).isEmpty());
+    }
+
+    // A pending edit of the fancier shown is saved before the copy.
+    void pendingRingEditIsCopied()
+    {
+        setSoftwareType(0);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        QVERIFY(D1->TRingen->edit());
+        D1->TRingen->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-98-7777777"));
+        QVERIFY(copyRingsToFancier(to));
+        QCOMPARE(storedRings(to), QStringList{QStringLiteral("BE-98-7777777")});
+    }
+
+    // A failure of the store copies nothing.
+    void failureCopiesNothing()
+    {
+        setSoftwareType(0);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-0000001"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
+        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-98-0000002' "
+            "AND NEW.SpelerID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(to));
+        D1->db().exec(trigger);
+        ScriptedMessages shown;
+        QVERIFY(!copyRingsToFancier(to));
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY(storedRings(to).isEmpty());
+        QVERIFY(!D1->TRingen2->isEditing());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRingCopy)
+#include "tst_ringcopy.moc"

@@ -1,0 +1,181 @@
+#include "app/Strings.h"
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "data/RecordRules.h"
+#include "rings/RingFixtures.h"
+#include "rings/RingGeneration.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+using namespace fixtures;
+
+class TestRingGeneration : public QObject {
+    Q_OBJECT
+    TempData *data = nullptr;
+    int fancier = -1;
+
+    RingSeries series(const QString &country, const QString &year, const QString &from, const QString &till,
+                      bool overwrite = false)
+    {
+        RingSeries s;
+        s.country = country;
+        s.year = year;
+        s.from = from;
+        s.till = till;
+        s.overwrite = overwrite;
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        data = new TempData;
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        setSoftwareType(0);
+        fancier = addFancier(QStringLiteral("JANSSENS"));
+        QVERIFY(fancier > 0);
+    }
+    void cleanup()
+    {
+        delete data;
+        data = nullptr;
+    }
+
+    void leadingNumber_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("value");
+        QTest::newRow("zero-padded") << "0000701" << 701;
+        QTest::newRow("letter inside") << "00000a1" << 0;
+        QTest::newRow("digits before a letter") << "00012a1" << 12;
+        QTest::newRow("no leading digit") << "a000001" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void leadingNumber()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, value);
+        QCOMPARE(::leadingNumber(text), value);
+    }
+
+    // Each check in its order, and nothing written when one fails.
+    void checks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("till");
+        QTest::addColumn<int>("message");
+        QTest::newRow("one-letter country") << 0 << "B" << "99" << "0000001" << "0000002" << 38;
+        QTest::newRow("two letters on type 4") << 4 << "BE" << "99" << "0000001" << "0000002" << 38;
+        QTest::newRow("three letters on type 0") << 0 << "KSA" << "99" << "0000001" << "0000002" << 38;
+        QTest::newRow("country before year") << 0 << "B" << "9" << "1" << "2" << 38;
+        QTest::newRow("one-digit year") << 0 << "BE" << "9" << "0000001" << "0000002" << 39;
+        QTest::newRow("short from") << 0 << "BE" << "99" << "000001" << "0000002" << 40;
+        QTest::newRow("long till") << 0 << "BE" << "99" << "0000001" << "00000002" << 41;
+        QTest::newRow("from > till") << 0 << "BE" << "99" << "0000010" << "0000009" << 42;
+        QTest::newRow("702 rings") << 0 << "BE" << "99" << "0000001" << "0000702" << 43;
+    }
+    void checks()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, country);
+        QFETCH(QString, year);
+        QFETCH(QString, from);
+        QFETCH(QString, till);
+        QFETCH(int, message);
+        setSoftwareType(type);
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        ScriptedMessages shown;
+        QVERIFY(!generateRings(*D1->TRingen, series(country, year, from, till, true), type));
+        QCOMPARE(shown.texts(), QStringList{LangString(message)});
+        QCOMPARE(shown.shown.first().kind, ScriptedMessages::Shown::Plain);
+        // Even with overwrite ticked, nothing was deleted or added.
+        QCOMPARE(storedRings(fancier), QStringList{QStringLiteral("BE-98-1234567")});
+    }
+
+    void sevenHundredAndOne()
+    {
+        ScriptedMessages shown;
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000701"), 0));
+        QVERIFY(shown.shown.isEmpty());
+        const QStringList stored = storedRings(fancier);
+        QCOMPARE(stored.size(), 701);
+        QCOMPARE(stored.first(), QStringLiteral("BE-99-0000001"));
+        QCOMPARE(stored.last(), QStringLiteral("BE-99-0000701"));
+        for (int n = 0; n < 701; ++n)
+            QCOMPARE(stored.at(n), QStringLiteral("BE-99-%1").arg(n + 1, 7, 10, QLatin1Char('0')));
+        const QStringList keys = storedRings(fancier, false, QStringLiteral("ringsort"));
+        for (int n = 0; n < 701; ++n)
+            QCOMPARE(keys.at(n), QStringLiteral("1999") + stored.at(n));
+        // The list shows them too.
+        QCOMPARE(D1->TRingen->recordCount(), 701);
+        QCOMPARE(D1->TRingen->state(), Cursor::State::Browse);
+    }
+
+    void golfStates()
+    {
+        setSoftwareType(4);
+        QVERIFY(generateRings(*D1->TRingen, series("KSA", "05", "0000001", "0000003"), 4));
+        QCOMPARE(storedRings(fancier),
+                 (QStringList{"KSA05-0000001", "KSA05-0000002", "KSA05-0000003"}));
+        for (const QString &key : storedRings(fancier, false, QStringLiteral("ringsort")))
+            QVERIFY2(key.startsWith(QLatin1String("1970KSA05-")), qPrintable(key));
+    }
+
+    void caseKeptAsTyped()
+    {
+        QVERIFY(generateRings(*D1->TRingen, series("be", "99", "0000005", "0000005"), 1));
+        QCOMPARE(storedRings(fancier), QStringList{QStringLiteral("be-99-0000005")});
+    }
+
+    void letterInFromCountsAsZero()
+    {
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "00000a1", "0000002"), 0));
+        QCOMPARE(storedRings(fancier), (QStringList{"BE-99-0000000", "BE-99-0000001", "BE-99-0000002"}));
+    }
+
+    void overwriteReplacesTheList()
+    {
+        addRing(D1->TRingen, QStringLiteral("NL-05-1111111"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-2222222"));
+        const int other = addFancier(QStringLiteral("PEETERS"));
+        addRing(D1->TRingen, QStringLiteral("BE-97-3333333"));
+        D1->TSpeler->locate(QStringLiteral("ID"), fancier);
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000002", true), 0));
+        QCOMPARE(storedRings(fancier), (QStringList{"BE-99-0000001", "BE-99-0000002"}));
+        // Another fancier's rings are not his.
+        QCOMPARE(storedRings(other), QStringList{QStringLiteral("BE-97-3333333")});
+    }
+
+    void withoutOverwriteAddsAgain()
+    {
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000002"), 0));
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000002"), 0));
+        QCOMPARE(storedRings(fancier).size(), 4);
+    }
+
+    // A failure of the store half-way leaves the rings as they were, the
+    // deletion of the overwrite included.
+    void failureLeavesTheRingsAsBefore()
+    {
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        // The store refuses the fourth ring of the series.
+        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-0000004' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        D1->db().exec(trigger);
+        ScriptedMessages shown;
+        QVERIFY(!generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000010", true), 0));
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(shown.shown.first().kind, ScriptedMessages::Shown::Error);
+        QCOMPARE(storedRings(fancier), QStringList{QStringLiteral("BE-98-1234567")});
+        QCOMPARE(shownRings(D1->TRingen), QStringList{QStringLiteral("BE-98-1234567")});
+        QCOMPARE(D1->TRingen->state(), Cursor::State::Browse);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRingGeneration)
+#include "tst_ringgen.moc"

@@ -1,0 +1,100 @@
+#pragma once
+// The device at the far end of the line: takes the program's frames in one
+// of the two dialogues, answers them from its command table, keeps what it
+// is sent, and misbehaves on request (faults) so that the program's error
+// paths can be tried.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+enum class Dialogue { Wake, Escape };
+// "wake", "escape" or a software type 0 to 6.
+bool parseDialogue(const QString &word, Dialogue &d);
+
+// What the device keeps.
+struct Memory {
+    QByteArray clubId = QByteArray(4, '\0');
+    QByteArray pin = QByteArray(6, '\0');
+};
+
+// Something done at the device by its user.
+struct DeviceEvent {
+    enum Kind { Chip, Badge, KeyC } kind;
+    QByteArray code; // chip or badge code as bytes
+};
+
+// The answer to one frame: status 0 (or the ready acknowledgement) and data.
+struct Reply {
+    int status = 0;
+    QByteArray data;
+};
+
+class Device;
+// Answers a frame at once, or nullopt when the answer waits for something
+// done at the device (a chip at the antenna, the key "C").
+using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteArray &data)>;
+// Answers a waiting command when something is done at the device; nullopt
+// when the event does not concern it.
+using EventHandler = std::function<std::optional<Reply>(Device &, const DeviceEvent &)>;
+
+struct CommandRow {
+    char command;
+    int dataLength; // bytes between the command byte and the checksum
+    const char *what;
+    CommandHandler handle;
+    EventHandler onEvent; // only for commands that wait
+};
+
+// The command tables of the two dialogues (Commands.cpp).
+const std::vector<CommandRow> &escapeCommands();
+const std::vector<CommandRow> &wakeCommands();
+
+struct Fault {
+    enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage } kind;
+    int value = 0;
+    int times = 1; // replies still to spoil; -1 for every reply
+};
+
+class Device {
+public:
+    explicit Device(Dialogue dialogue);
+
+    Dialogue dialogue;
+    Memory memory;
+    std::vector<Fault> faults;
+
+    // Bytes to the line, and the log (one line per frame or event).
+    std::function<void(const QByteArray &, const QString &note)> send;
+    std::function<void(const QString &)> log;
+
+    // One byte from the line, delayMs after the previous byte on the line.
+    void receive(char byte, double delayMs);
+    // Something done at the device by its user.
+    void event(const DeviceEvent &e);
+    // One line typed by the simulator's user; answers what to print.
+    QString command(const QString &line);
+
+    static QString hex(const QByteArray &bytes);
+
+private:
+    enum class State { Idle, Prefix, Command, Data, Checksum };
+    const std::vector<CommandRow> &table() const;
+    void reset();
+    void flushJunk();
+    void frameComplete();
+    void answer(const CommandRow *row, const std::optional<Reply> &reply);
+    void reply(const Reply &r, bool withData, const QString &note);
+    bool takeFault(Fault::Kind kind, int *value = nullptr);
+
+    State state_ = State::Idle;
+    QByteArray frame_;      // bytes of the frame so far
+    QStringList frameLog_;  // the same bytes with their delays
+    QStringList junk_;      // bytes outside any frame, logged before the next one
+    const CommandRow *row_ = nullptr;
+    int dataLeft_ = 0;
+    const CommandRow *waiting_ = nullptr; // a command that waits for an event
+    unsigned garbageSeed_ = 7;
+};
