@@ -4,10 +4,7 @@
 #include "data/Cursor.h"
 #include "data/Database.h"
 
-TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
-{
-    setApplicationDisplayName(applicationTitle());
-}
+TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv) {}
 
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {

@@ -22,4 +22,4 @@ void runFlightDataReadout();
 
 // The fancier screen shows the international ring grid for the software
 // types with international rings and the national one otherwise.
-void switchRingGrids(bool international);
+void switchRingGrids(int softwareType);

@@ -83,7 +83,7 @@ void TFormMain::FormShow()
     if (international && !D1->TRingenInt->isOpen())
         D1->TRingenInt->open();
     if (international)
-        switchRingGrids(true);
+        switchRingGrids(D1->softwareType());
 }
 
 void TFormMain::FormActivate()

@@ -98,7 +98,7 @@ bool TSoftWareKiezen::confirm()
             return false;
         }
     }
-    switchRingGrids(international);
+    switchRingGrids(type);
     confirmed = true;
     return true;
 }

@@ -1,7 +1,8 @@
 #include "app/WidgetMessages.h"
 
+#include "link/Combusy.h"
+
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -55,8 +56,6 @@ int run(QMessageBox::Icon icon, const QString &caption, const QString &text,
 }
 } // namespace
 
-WidgetMessages::~WidgetMessages() { delete busy_; }
-
 void WidgetMessages::showMessage(const QString &text)
 {
     run(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
@@ -74,25 +73,5 @@ void WidgetMessages::showError(const QString &text)
     run(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
-void WidgetMessages::showBusy(const QString &text)
-{
-    if (!busy_) {
-        busy_ = new QLabel;
-        busy_->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        busy_->setMargin(18);
-        busy_->setStyleSheet(QStringLiteral("background: #f4f8fd; color: #122a5c; font-weight: bold;"
-                                            " border: 2px solid #122a5c;"));
-    }
-    busy_->setText(text);
-    busy_->adjustSize();
-    if (QWidget *w = QApplication::activeWindow())
-        busy_->move(w->geometry().center() - busy_->rect().center());
-    busy_->show();
-    busy_->repaint(); // the exchange that follows blocks the message loop
-}
-
-void WidgetMessages::hideBusy()
-{
-    if (busy_)
-        busy_->hide();
-}
+void WidgetMessages::showBusy(const QString &text) { showBusyWindow(text); }
+void WidgetMessages::hideBusy() { hideBusyWindow(); }

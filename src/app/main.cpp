@@ -6,12 +6,14 @@
 #include "app/Splash.h"
 #include "app/Strings.h"
 #include "app/WidgetMessages.h"
+#include "link/EscapeFilter.h"
 
 int main(int argc, char *argv[])
 {
     TApplication app(argc, argv);
     WidgetMessages widgetMessages;
     setMessageService(&widgetMessages);
+    installEscapeFilter(app);
     try {
         // The chooser comes first: on the very first run the splash's first
         // lookup shows it, before the splash itself appears.

@@ -49,4 +49,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestLangTables)
-#include "tst_LangTables.moc"
+#include "tst_langtables.moc"

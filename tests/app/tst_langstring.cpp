@@ -127,4 +127,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestLangString)
-#include "tst_LangString.moc"
+#include "tst_langstring.moc"

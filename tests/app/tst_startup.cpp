@@ -170,12 +170,14 @@ private slots:
         QCOMPARE(opening.first().first().value<MainScreen>(), screen);
     }
 
-    void otherButtonsRoute()
+    void otherButtonsOpenTheirScreens()
     {
         QSignalSpy opening(FormMain, &TFormMain::opening);
+        ModalDriver driver; // closes each screen again
         FormMain->butMaatschappij->click();
         FormMain->butLiefhebbers->click();
         FormMain->butLokalen->click();
+        QCOMPARE(driver.seen, QStringList({"FormMaatschappij", "FormSpelers", "FormLokalen"}));
         QCOMPARE(opening.count(), 3);
         QCOMPARE(opening.at(0).first().value<MainScreen>(), MainScreen::Maatschappij);
         QCOMPARE(opening.at(1).first().value<MainScreen>(), MainScreen::Spelers);
@@ -262,4 +264,4 @@ private slots:
 };
 
 SHELL_TEST_MAIN(TestStartup)
-#include "tst_Startup.moc"
+#include "tst_startup.moc"

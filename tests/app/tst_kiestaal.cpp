@@ -156,4 +156,4 @@ private slots:
 };
 
 SHELL_TEST_MAIN(TestKiestaal)
-#include "tst_Kiestaal.moc"
+#include "tst_kiestaal.moc"

@@ -174,4 +174,4 @@ private slots:
 };
 
 SHELL_TEST_MAIN(TestLogin)
-#include "tst_Login.moc"
+#include "tst_login.moc"

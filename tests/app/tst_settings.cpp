@@ -4,6 +4,8 @@
 
 #include "app/Settings.h"
 #include "app/Softwareinst.h"
+#include "rings/Spelerdetail.h"
+#include "ui/DBGrid3D.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -231,6 +233,25 @@ private slots:
         QCOMPARE(f.messages.texts(), wrong ? QStringList({LangString(5)}) : QStringList());
     }
 
+    void fancierScreenFollowsType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("international");
+        for (int t = 0; t <= 6; ++t)
+            QTest::addRow("type %d", t) << t << (t == 3 || t == 5 || t == 6);
+    }
+    void fancierScreenFollowsType()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, international);
+        openSoftwareType();
+        SoftWareKiezen->items[type]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(D1->softwareType(), type);
+        QCOMPARE(FormSpeler->DB3DGrid2->isHidden(), !international);
+        QCOMPARE(FormSpeler->DB3DGrid1->isHidden(), international);
+    }
+
     void closeBoxStoresLikeOk()
     {
         openSoftwareType();
@@ -286,4 +307,4 @@ private slots:
 };
 
 SHELL_TEST_MAIN(TestSettings)
-#include "tst_Settings.moc"
+#include "tst_settings.moc"
