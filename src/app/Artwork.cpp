@@ -199,6 +199,7 @@ void Backdrop::paintEvent(QPaintEvent *)
 QFont titleFont()
 {
     QFont f(QStringLiteral("DejaVu Serif"));
+    f.setStretch(QFont::SemiCondensed); // the title fits the menu's 465 pixels
     f.setPixelSize(32);
     f.setBold(true);
     f.setItalic(true);

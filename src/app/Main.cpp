@@ -37,9 +37,9 @@ TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
     Label1 = makeTitleLabel(this, Qt::white, QPoint(82, 6));
     Label4 = makeTitleLabel(this, QColor(0x12, 0x2a, 0x5c), QPoint(80, 4));
 
-    setStyleSheet(menuButtonStyle(13));
     auto button = [this](int column, int row, void (TFormMain::*click)()) {
         auto *b = new QPushButton(this);
+        b->setStyleSheet(menuButtonStyle(13));
         b->setGeometry(45 + column * 198, 62 + row * 86, 177, 73);
         connect(b, &QPushButton::clicked, this, click);
         return b;

@@ -20,11 +20,11 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
     setFixedSize(465, 325);
     imageAchtergrond = new Backdrop(Backdrop::Scene::Menu, this);
     imageAchtergrond->setGeometry(rect());
-    setStyleSheet(menuButtonStyle(17));
 
     auto button = [this](int column, int row) {
         auto *b = new QPushButton(this);
-        b->setGeometry(45 + column * 198, 30 + row * 92, 177, 73);
+        b->setStyleSheet(menuButtonStyle(17));
+        b->setGeometry(22 + column * 223, 30 + row * 92, 198, 73);
         return b;
     };
     butInstellingen = button(0, 0);

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ShellFixture.h"
 
+#include "app/About.h"
 #include "app/Login.h"
 #include "app/Main.h"
 #include "app/Overige.h"
@@ -247,6 +248,22 @@ private slots:
         QCOMPARE(storedLanguage(), QStringLiteral("1000"));
         storeLanguage(englishBase);
         setLanguageBase(englishBase);
+    }
+
+    // Pictures of the shell's screens, for a look by eye.
+    void screenshots()
+    {
+        storeSetting(QStringLiteral("TypeSoftware"), 3);
+        TFormSplash splash;
+        QWidget *screens[] = {&splash, FormMain, FormOverige, FormAbout, FormSettings, FormLogin, SoftWareKiezen};
+        for (QWidget *w : screens) {
+            w->show();
+            const QString file = QDir::temp().filePath(QStringLiteral("loftmate-%1.png").arg(w->objectName()));
+            QVERIFY(w->grab().save(file));
+            qInfo("screenshot: %s", qPrintable(file));
+            if (w != FormMain)
+                w->hide();
+        }
     }
 
     void escapedExceptionShowsErrorBox()
