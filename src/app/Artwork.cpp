@@ -26,6 +26,19 @@ void paintSky(QPainter &p, const QRectF &r)
     p.fillRect(r, glow);
 }
 
+// One hill: its crest, closed down to the bottom of the picture, in a
+// vertical gradient from its top (a fraction of the height) downwards.
+void paintHill(QPainter &p, const QRectF &r, QPainterPath crest, qreal top, QColor light, QColor dark)
+{
+    crest.lineTo(r.right(), r.bottom());
+    crest.lineTo(r.left(), r.bottom());
+    crest.closeSubpath();
+    QLinearGradient fill(0, r.top() + r.height() * top, 0, r.bottom());
+    fill.setColorAt(0, light);
+    fill.setColorAt(1, dark);
+    p.fillPath(crest, fill);
+}
+
 void paintHills(QPainter &p, const QRectF &r)
 {
     const qreal w = r.width(), h = r.height(), x = r.left(), y = r.top();
@@ -33,24 +46,12 @@ void paintHills(QPainter &p, const QRectF &r)
     far.moveTo(x, y + h * 0.84);
     far.cubicTo(x + w * 0.25, y + h * 0.74, x + w * 0.45, y + h * 0.86, x + w * 0.7, y + h * 0.78);
     far.cubicTo(x + w * 0.85, y + h * 0.74, x + w * 0.95, y + h * 0.77, x + w, y + h * 0.76);
-    far.lineTo(x + w, y + h);
-    far.lineTo(x, y + h);
-    far.closeSubpath();
-    QLinearGradient farFill(0, y + h * 0.74, 0, y + h);
-    farFill.setColorAt(0, QColor(0x8d, 0xb5, 0x85));
-    farFill.setColorAt(1, QColor(0x5f, 0x8f, 0x5a));
-    p.fillPath(far, farFill);
+    paintHill(p, r, far, 0.74, QColor(0x8d, 0xb5, 0x85), QColor(0x5f, 0x8f, 0x5a));
 
     QPainterPath near;
     near.moveTo(x, y + h * 0.93);
     near.cubicTo(x + w * 0.3, y + h * 0.86, x + w * 0.6, y + h * 0.97, x + w, y + h * 0.88);
-    near.lineTo(x + w, y + h);
-    near.lineTo(x, y + h);
-    near.closeSubpath();
-    QLinearGradient nearFill(0, y + h * 0.86, 0, y + h);
-    nearFill.setColorAt(0, QColor(0x4f, 0x82, 0x4b));
-    nearFill.setColorAt(1, QColor(0x2f, 0x5c, 0x33));
-    p.fillPath(near, nearFill);
+    paintHill(p, r, near, 0.86, QColor(0x4f, 0x82, 0x4b), QColor(0x2f, 0x5c, 0x33));
 }
 
 // The club's loft on the far hill: a house with a pitched roof, a row of
@@ -64,20 +65,10 @@ void paintLoft(QPainter &p, const QPointF &base, qreal s)
     p.setPen(Qt::NoPen);
     p.setBrush(wall);
     p.drawRect(QRectF(-30, -24, 60, 24));
-    QPainterPath r;
-    r.moveTo(-35, -24);
-    r.lineTo(0, -42);
-    r.lineTo(35, -24);
-    r.closeSubpath();
     p.setBrush(roof);
-    p.drawPath(r);
+    p.drawPolygon(QPolygonF({QPointF(-35, -24), QPointF(0, -42), QPointF(35, -24)}));
     p.drawRect(QRectF(-5, -50, 10, 12)); // turret
-    QPainterPath cap;
-    cap.moveTo(-8, -50);
-    cap.lineTo(0, -57);
-    cap.lineTo(8, -50);
-    cap.closeSubpath();
-    p.drawPath(cap);
+    p.drawPolygon(QPolygonF({QPointF(-8, -50), QPointF(0, -57), QPointF(8, -50)}));
     p.setBrush(trim);
     p.drawRect(QRectF(-26, -15, 52, 2.5)); // landing board
     p.setBrush(QColor(0x24, 0x18, 0x14));

@@ -4,6 +4,7 @@
 // created as at start-up, and a serial link that records what it is asked.
 #include "app/Application.h"
 #include "app/Forms.h"
+#include "app/Kiestaal.h"
 #include "app/LinkAccess.h"
 #include "app/SettingsRecord.h"
 #include "app/Strings.h"
@@ -23,6 +24,7 @@ struct ShellFixture {
     void create()
     {
         QApplication::setQuitOnLastWindowClosed(false);
+        FormKiesTaal = new TFormKiesTaal; // created before the others, as at start-up
         storeLanguage(englishBase);
         setLanguageBase(0);
         linkAccess().open = [this](int port) {

@@ -16,11 +16,7 @@ class TestKiestaal : public QObject {
     ShellFixture f;
 
 private slots:
-    void initTestCase()
-    {
-        FormKiesTaal = new TFormKiesTaal;
-        f.create();
-    }
+    void initTestCase() { f.create(); }
     void cleanupTestCase() { destroyForms(); }
     void init()
     {

@@ -28,11 +28,7 @@ class TestStartup : public QObject {
     ShellFixture f;
 
 private slots:
-    void initTestCase()
-    {
-        FormKiesTaal = new TFormKiesTaal;
-        f.create();
-    }
+    void initTestCase() { f.create(); }
     void cleanupTestCase() { destroyForms(); }
     void init() { f.reset(); }
 
