@@ -4,6 +4,7 @@
 #include "data/Data1.h"
 #include "rings/RingCopy.h"
 #include "ui/DBGrid.h"
+#include "ui/FormParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -26,18 +27,12 @@ TFormKiesLiefhebber::TFormKiesLiefhebber(QWidget *parent) : QDialog(parent)
     DBGrid1->setModel(model_);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
 
-    BitBtn1 = new QPushButton(this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = namedButton(this, "BitBtn1");
     BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    BitBtn2 = namedButton(this, "BitBtn2");
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(DBGrid1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({BitBtn1, BitBtn2}));
 
     connect(BitBtn1, &QPushButton::clicked, this, &TFormKiesLiefhebber::BitBtn1Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFormKiesLiefhebber::BitBtn1Click);
@@ -58,6 +53,8 @@ void TFormKiesLiefhebber::FormShow()
     model_->setColumnTitle(0, LangString(122));
     model_->setColumnTitle(1, LangString(123));
     model_->setColumnTitle(2, LangString(125));
+    // Fanciers added since the list was last read are listed too.
+    guarded([] { D1->TSpelerKopie->refresh(); });
 }
 
 void TFormKiesLiefhebber::BitBtn1Click()

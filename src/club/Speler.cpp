@@ -5,6 +5,7 @@
 #include "data/Data1.h"
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid.h"
+#include "ui/FormParts.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -30,40 +31,39 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
         columns.append({QLatin1String(field), QString(), true});
     model_->setColumns(columns);
 
+    // The search fields stand above their columns.
     auto *searchRow = new QHBoxLayout;
     searchRow->setSpacing(0);
+    searchIndent_ = new QWidget(this);
+    searchRow->addWidget(searchIndent_);
     QLineEdit **fields[] = {&EditLicentie, &EditNaam, &EditAdres, &EditGemeente, &EditTel1};
     for (int i = 0; i < 5; ++i) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit") + QLatin1String(kColumns[i]));
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textChanged, this, [this, edit] { EditLicentieChange(edit); });
-        searchRow->addWidget(edit, i == 1 ? 2 : 1);
+        searchRow->addWidget(edit);
         *fields[i] = edit;
     }
+    searchRow->addStretch();
 
     DBGrid1 = new TDBGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setReadOnly(true);
     DBGrid1->setModel(model_);
-    DBGrid1->horizontalHeader()->setSectionsClickable(false);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->setColumnWidth(0, 90);
     DBGrid1->setColumnWidth(1, 200);
     DBGrid1->setColumnWidth(2, 180);
     DBGrid1->setColumnWidth(3, 140);
+    DBGrid1->setColumnWidth(4, 110);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionResized, this, &TFormSpelers::alignSearchFields);
+    alignSearchFields();
 
-    auto makeButton = [this](const char *name) {
-        auto *b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn2 = makeButton("BitBtn2");
-    BitBtn3 = makeButton("BitBtn3");
-    BitBtn4 = makeButton("BitBtn4");
-    BitBtn5 = makeButton("BitBtn5");
-    BitBtn1 = makeButton("BitBtn1");
+    BitBtn2 = namedButton(this, "BitBtn2");
+    BitBtn3 = namedButton(this, "BitBtn3");
+    BitBtn4 = namedButton(this, "BitBtn4");
+    BitBtn5 = namedButton(this, "BitBtn5");
+    BitBtn1 = namedButton(this, "BitBtn1");
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         buttons->addWidget(b);
@@ -81,6 +81,14 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpelers::BitBtn5Click);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFormSpelers::DBGrid1DblClick);
+}
+
+void TFormSpelers::alignSearchFields()
+{
+    searchIndent_->setFixedWidth(DBGrid1->verticalHeader()->width() + DBGrid1->frameWidth());
+    const QList<QLineEdit *> fields = searchFields();
+    for (int i = 0; i < fields.size(); ++i)
+        fields.at(i)->setFixedWidth(DBGrid1->columnWidth(i));
 }
 
 QList<QLineEdit *> TFormSpelers::searchFields() const
@@ -142,21 +150,15 @@ void TFormSpelers::EditLicentieEnter()
 void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
 {
     const QString field = searchField->objectName().mid(4);
-    try {
+    guarded([&] {
         D1->TSpeler->locate(field, searchField->text(), LocateOption::CaseInsensitive | LocateOption::PartialKey);
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    }
+    });
 }
 
 void TFormSpelers::BitBtn2Click()
 {
-    try {
-        D1->TSpeler->insert();
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
+    if (!guarded([] { return D1->TSpeler->insert(); }))
         return;
-    }
     FormSpeler->exec();
     EditLicentie->setFocus();
 }
@@ -179,11 +181,7 @@ void TFormSpelers::BitBtn4Click()
     if (D1->TSpeler->isEmpty())
         return;
     if (messages().messageBox(LangString(127), LangString(63), Buttons::YesNo, BoxKind::Question) == Answer::Yes) {
-        try {
-            D1->TSpeler->remove();
-        } catch (const StoreError &e) {
-            messages().showError(e.text());
-        }
+        guarded([] { D1->TSpeler->remove(); });
     }
     EditLicentie->setFocus();
 }

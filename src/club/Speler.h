@@ -42,6 +42,8 @@ protected:
 
 private:
     QList<QLineEdit *> searchFields() const;
+    void alignSearchFields();
+    QWidget *searchIndent_;
     CursorModel *model_;
     bool emptying_ = false;
 };

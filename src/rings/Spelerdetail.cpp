@@ -3,11 +3,13 @@
 #include "app/Messages.h"
 #include "app/Strings.h"
 #include "club/Kiesliefhebber.h"
+#include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "rings/Genringen.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
+#include "ui/FormParts.h"
 #include "ui/KeyFilter.h"
 
 #include <QCheckBox>
@@ -26,19 +28,6 @@
 TFormSpeler *FormSpeler = nullptr;
 
 namespace {
-// Runs a cursor operation from a handler; an error of the table store is
-// shown by the standard error box. False when it failed or a rule refused.
-template <typename F> bool guarded(F &&f)
-{
-    try {
-        return f();
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
-    return false;
-}
-
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Posts a cursor that is in edit or insert state; true when it is browsing after.
@@ -55,6 +44,7 @@ TFormSpeler::TFormSpeler(QWidget *parent) : QDialog(parent)
     buildFields();
     buildGrids();
     buildButtons();
+    openCountryList = [] { return FormLanden && FormLanden->exec() == QDialog::Accepted; };
 }
 
 void TFormSpeler::buildFields()
@@ -148,24 +138,18 @@ void TFormSpeler::buildGrids()
 
 void TFormSpeler::buildButtons()
 {
-    auto button = [this](const char *name, const QString &text = QString()) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", QStringLiteral("&OK"));
-    BitBtn2 = button("BitBtn2");
-    BitBtn4 = button("BitBtn4");
-    BitBtn5 = button("BitBtn5");
-    BitBtn6 = button("BitBtn6");
-    BitBtn7 = button("BitBtn7");
-    butCopy = button("butCopy");
-    BitBtn8 = button("BitBtn8");
+    BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("&OK"));
+    BitBtn2 = namedButton(this, "BitBtn2");
+    BitBtn4 = namedButton(this, "BitBtn4");
+    BitBtn5 = namedButton(this, "BitBtn5");
+    BitBtn6 = namedButton(this, "BitBtn6");
+    BitBtn7 = namedButton(this, "BitBtn7");
+    butCopy = namedButton(this, "butCopy");
+    BitBtn8 = namedButton(this, "BitBtn8");
     BitBtn8->setFocusPolicy(Qt::ClickFocus);
-    BitBtn3 = button("BitBtn3");
-    butVanDA = button("butVanDA");
-    butNaarDA = button("butNaarDA");
+    BitBtn3 = namedButton(this, "BitBtn3");
+    butVanDA = namedButton(this, "butVanDA");
+    butNaarDA = namedButton(this, "butNaarDA");
     CheckBox1 = new QCheckBox(this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(this);
@@ -248,7 +232,8 @@ void TFormSpeler::buildButtons()
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpeler::BitBtn5Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TFormSpeler::BitBtn7Click);
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
-    connect(CheckBox2, &QCheckBox::clicked, this, &TFormSpeler::CheckBox2Click);
+    // Also when a command ticks the box itself.
+    connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
 }
 
 Cursor *TFormSpeler::ringCursor()
@@ -313,10 +298,7 @@ void TFormSpeler::FormShow()
         BitBtn7->hide();
         CheckBox1->hide();
     }
-    guarded([] {
-        D1->CollectLinkedElRings();
-        return true;
-    });
+    guarded([] { D1->CollectLinkedElRings(); });
     if (type == 6)
         DB3DGrid2->hideColumn(ringenIntModel_->columnOf(QStringLiteral("Color")));
 }
@@ -361,10 +343,7 @@ void TFormSpeler::done(int result)
 void TFormSpeler::FormClose()
 {
     if (D1->TSpeler->isEditing())
-        guarded([] {
-            D1->TSpeler->cancel();
-            return true;
-        });
+        guarded([] { D1->TSpeler->cancel(); });
 }
 
 void TFormSpeler::SpeedButton1Click()
@@ -447,7 +426,6 @@ void TFormSpeler::CheckBox2Click()
     Cursor *rings = ringCursor();
     guarded([this, rings] {
         rings->setIndexName(CheckBox2->isChecked() ? QStringLiteral("OpRingSort") : QStringLiteral("OpSpelerID"));
-        return true;
     });
 }
 

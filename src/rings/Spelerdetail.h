@@ -38,8 +38,7 @@ public:
     QPushButton *butCopy, *butVanDA, *butNaarDA;
     QCheckBox *CheckBox1, *CheckBox2;
 
-    // Opens the country list modally; true when it closed with OK. Installed
-    // by the country screen.
+    // Opens the country list modally; true when it closed with OK.
     std::function<bool()> openCountryList;
 
     // The ring list of the software type: TRingenInt in international ring

@@ -1,34 +1,22 @@
 #include "ui/DBGrid.h"
 
-#include "app/Messages.h"
 #include "data/CursorModel.h"
+#include "ui/FormParts.h"
 #include "ui/KeyFilter.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLineEdit>
 #include <QTimer>
-
-namespace {
-// Runs a cursor operation from an event handler: an error of the table store
-// is shown by the standard error box and the program goes on.
-template <typename F> bool guarded(F &&f)
-{
-    try {
-        f();
-        return true;
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
-    return false;
-}
-} // namespace
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {
     setItemDelegate(new DBGridDelegate(this));
+    setHorizontalHeader(new DBGridHeader(Qt::Horizontal, this));
+    setVerticalHeader(new DBGridHeader(Qt::Vertical, this));
+    verticalHeader()->setFixedWidth(12);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(true);
@@ -138,9 +126,12 @@ void TDBGrid::followCursorRow(int row)
     following_ = false;
 }
 
+void TDBGrid::drawFixedFrame(QPainter *, const QRect &) const {}
+
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
+    verticalHeader()->viewport()->update();
     if (current.column() != previous.column() || !previous.isValid())
         if (hasFocus() && !following_)
             emit colEnter();
@@ -149,23 +140,28 @@ void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &prev
 }
 
 // The user moved to another row: the row left is posted (or an untouched new
-// row dropped) before the cursor moves, as a data-aware grid does.
+// row dropped) before the cursor moves, as a data-aware grid does. Saving or
+// dropping the row left may move the rows, so the cursor goes to the record
+// that was picked rather than to its old row number.
 void TDBGrid::leaveRow(int newRow)
 {
     Cursor *c = cursor();
     if (!c || c->currentRow() == newRow)
         return;
-    // A new row sits in the list while it is inserted: dropping it shifts the
-    // rows after it, so aim at the record rather than at its old row.
-    const bool afterInsertRow = c->state() == Cursor::State::Insert && newRow > c->currentRow();
+    const QVariant picked = c->valueAt(newRow, QStringLiteral("ID"));
     guarded([&] {
         if (c->isEditing())
             c->checkBrowseMode();
-        if (!c->isEditing())
-            c->moveTo(afterInsertRow && c->rowCount() < model()->rowCount() ? newRow - 1 : newRow);
+        if (c->isEditing())
+            return;
+        int row = newRow;
+        for (int r = 0; r < c->rowCount(); ++r)
+            if (!picked.isNull() && c->valueAt(r, QStringLiteral("ID")) == picked)
+                row = r;
+        c->moveTo(qMin(row, c->rowCount() - 1));
     });
     if (c->currentRow() != currentIndex().row()) {
-        // The post was refused or the rows shifted: show where the cursor stands.
+        // The post was refused or the rows moved: show where the cursor stands.
         const int row = c->currentRow();
         QTimer::singleShot(0, this, [this, row] { followCursorRow(row); });
     }
@@ -197,6 +193,31 @@ void TDBGrid::focusOutEvent(QFocusEvent *event)
     const bool toEditor = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
     if (cancelOnExit_ && !toEditor && c && c->state() == Cursor::State::Insert && !c->isModified())
         guarded([&] { c->cancel(); });
+}
+
+DBGridHeader::DBGridHeader(Qt::Orientation orientation, TDBGrid *grid) : QHeaderView(orientation, grid), grid_(grid)
+{
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int section) const
+{
+    if (orientation() == Qt::Vertical) {
+        painter->fillRect(rect, palette().button());
+        if (grid_->currentIndex().isValid() && grid_->currentIndex().row() == section) {
+            const int h = rect.height() / 3, cx = rect.center().x(), cy = rect.center().y();
+            const QPolygon arrow({QPoint(cx - h / 2, cy - h), QPoint(cx + h / 2, cy), QPoint(cx - h / 2, cy + h)});
+            painter->save();
+            painter->setBrush(palette().windowText());
+            painter->setPen(Qt::NoPen);
+            painter->drawPolygon(arrow);
+            painter->restore();
+        }
+    } else {
+        QHeaderView::paintSection(painter, rect, section);
+    }
+    grid_->drawFixedFrame(painter, rect);
 }
 
 DBGridDelegate::DBGridDelegate(TDBGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}

@@ -5,6 +5,7 @@
 // edit of the row left first), cancels the pending edit on Escape, limits the
 // cell editor to the field's width, and passes every typed character through
 // the grid's key-press handler. Over any other model it is a plain view.
+#include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
@@ -46,6 +47,9 @@ public:
     // Called with every character typed into the grid or its cell editor.
     std::function<void(QChar &key)> onKeyPress;
 
+    // Frame drawn around a title or indicator cell; none on the plain grid.
+    virtual void drawFixedFrame(QPainter *painter, const QRect &cell) const;
+
 signals:
     // Focus entered a column: the grid received the focus or the current column changed.
     void colEnter();
@@ -69,6 +73,19 @@ private:
     bool cancelOnExit_ = true;
     bool following_ = false;
     QMetaObject::Connection follow_;
+};
+
+// The title row (clicking a title does nothing) and the indicator column,
+// which marks the current record with a triangle instead of numbering rows.
+class DBGridHeader : public QHeaderView {
+public:
+    DBGridHeader(Qt::Orientation orientation, TDBGrid *grid);
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int section) const override;
+
+private:
+    TDBGrid *grid_;
 };
 
 // The cell editor of the data grid: a line edit limited to the field's width

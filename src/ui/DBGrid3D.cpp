@@ -1,7 +1,7 @@
 #include "ui/DBGrid3D.h"
 
-#include "app/Messages.h"
 #include "data/CursorModel.h"
+#include "ui/FormParts.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -26,56 +26,6 @@ private:
     TDB3DGrid *grid3d_;
 };
 
-// Title row and indicator column: raised two-pixel frames while the grid is
-// three-dimensional; the indicator marks the current row with a triangle.
-class Header3D : public QHeaderView {
-public:
-    Header3D(Qt::Orientation o, TDB3DGrid *grid) : QHeaderView(o, grid), grid_(grid)
-    {
-        setSectionsClickable(false);
-        setHighlightSections(false);
-    }
-
-protected:
-    void paintSection(QPainter *painter, const QRect &rect, int section) const override
-    {
-        if (orientation() == Qt::Vertical) {
-            painter->fillRect(rect, palette().button());
-            if (grid_->currentIndex().isValid() && grid_->currentIndex().row() == section) {
-                const int h = rect.height() / 3, cx = rect.center().x(), cy = rect.center().y();
-                QPolygon arrow({QPoint(cx - h / 2, cy - h), QPoint(cx + h / 2, cy), QPoint(cx - h / 2, cy + h)});
-                painter->save();
-                painter->setBrush(palette().windowText());
-                painter->setPen(Qt::NoPen);
-                painter->drawPolygon(arrow);
-                painter->restore();
-            }
-        } else {
-            QHeaderView::paintSection(painter, rect, section);
-        }
-        if (grid_->Grid3D())
-            TDB3DGrid::drawFixedEdges(painter, rect, palette());
-    }
-
-private:
-    TDB3DGrid *grid_;
-};
-
-bool guardedToggle(Cursor *c, const QString &field)
-{
-    try {
-        if (c->state() == Cursor::State::Browse)
-            c->edit();
-        if (!c->isEditing())
-            return false;
-        c->setValue(field, !c->boolean(field));
-        return true;
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
-    return false;
-}
 } // namespace
 
 TDB3DGrid::TDB3DGrid(QWidget *parent) : TDBGrid(parent)
@@ -85,14 +35,14 @@ TDB3DGrid::TDB3DGrid(QWidget *parent) : TDBGrid(parent)
     p.setColor(QPalette::Base, p.color(QPalette::Button));
     setPalette(p);
     setItemDelegate(new Grid3DDelegate(this));
-    setHorizontalHeader(new Header3D(Qt::Horizontal, this));
-    setVerticalHeader(new Header3D(Qt::Vertical, this));
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    verticalHeader()->setFixedWidth(12);
     FGrid3D = true;
     FBoolAsCheck = true;
-    // The indicator follows the current row.
-    connect(this, &QAbstractItemView::pressed, verticalHeader()->viewport(), qOverload<>(&QWidget::update));
+}
+
+void TDB3DGrid::drawFixedFrame(QPainter *painter, const QRect &cell) const
+{
+    if (FGrid3D)
+        drawFixedEdges(painter, cell, palette());
 }
 
 void TDB3DGrid::SetGrid3D(bool value)
@@ -149,12 +99,19 @@ bool TDB3DGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
 
 void TDB3DGrid::toggle(const QModelIndex &index)
 {
-    if (!index.isValid() || !model())
+    // A read-only grid or column shows its check boxes and keeps them.
+    if (!index.isValid() || !model() || isReadOnly() || !(index.flags() & Qt::ItemIsEditable))
         return;
     if (Cursor *c = cursor()) {
         if (c->currentRow() != index.row())
             return; // the cursor refused to move here
-        guardedToggle(c, fieldOf(index.column()));
+        const QString field = fieldOf(index.column());
+        guarded([c, &field] {
+            if (c->state() == Cursor::State::Browse)
+                c->edit();
+            if (c->isEditing())
+                c->setValue(field, !c->boolean(field));
+        });
     } else {
         const QVariant v = index.data(Qt::EditRole);
         model()->setData(index, !v.toBool(), Qt::EditRole);
@@ -170,7 +127,6 @@ void TDB3DGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton && IsCheckCell() && model() && pressed.isValid() && pressed == before
         && pressed == currentIndex())
         toggle(pressed);
-    verticalHeader()->viewport()->update();
 }
 
 void TDB3DGrid::keyPressEvent(QKeyEvent *event)
@@ -182,7 +138,6 @@ void TDB3DGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     TDBGrid::keyPressEvent(event);
-    verticalHeader()->viewport()->update();
 }
 
 void TDB3DGrid::DrawCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

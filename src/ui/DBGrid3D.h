@@ -31,6 +31,7 @@ public:
                              const QFont &font, const QColor &brush);
     static void drawDataEdges(QPainter *painter, const QRect &cell, const QPalette &palette);
     static void drawFixedEdges(QPainter *painter, const QRect &cell, const QPalette &palette);
+    void drawFixedFrame(QPainter *painter, const QRect &cell) const override;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

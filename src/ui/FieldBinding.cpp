@@ -1,7 +1,6 @@
 #include "ui/FieldBinding.h"
 
-#include "app/Messages.h"
-#include "data/Cursor.h"
+#include "ui/FormParts.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -118,15 +117,12 @@ void FieldBinding::write(const QVariant &value)
     if (!cursor_ || updating_)
         return;
     updating_ = true;
-    try {
+    guarded([this, &value] {
         if (cursor_->state() == Cursor::State::Browse)
             cursor_->edit();
         if (cursor_->isEditing())
             cursor_->setValue(field_, value);
-    } catch (const StoreError &e) {
-        messages().showError(e.text());
-    } catch (const SilentAbort &) {
-    }
+    });
     updating_ = false;
     // A refused edit shows the stored value again.
     if (!cursor_->isEditing())

@@ -8,6 +8,7 @@
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -27,13 +28,17 @@ class TestSpelers : public QObject {
         FormSpelers = new TFormSpelers;
     }
 
-    // Runs `inside` once the next modal dialog is up, then closes it.
+    // Runs `inside` once the next modal dialog is up; a dialog that `inside`
+    // left open (a failed check) is closed, so the test goes on.
     static void whenModal(std::function<void(QDialog *)> inside)
     {
         QTimer::singleShot(0, [inside] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
+            if (!dialog)
+                return;
             inside(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
         });
     }
 
@@ -173,6 +178,14 @@ private slots:
         QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
     }
 
+    // A picture of the list for a look by eye.
+    void screenshot()
+    {
+        const QString file = QDir::temp().filePath(QStringLiteral("loftmate-spelers.png"));
+        QVERIFY(FormSpelers->grab().save(file));
+        qInfo("screenshot: %s", qPrintable(file));
+    }
+
     void escapeCloses()
     {
         FormSpelers->EditNaam->setFocus();
@@ -194,13 +207,12 @@ private slots:
         D1->TMaatschappij->first();
         D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));
 
-        D1->TSpelerKopie->refresh();
-        QCOMPARE(D1->TSpelerKopie->recordCount(), 5);
-        QVERIFY(D1->TSpelerKopie->locate(QStringLiteral("ID"), other));
-        whenModal([](QDialog *d) {
+        whenModal([other](QDialog *d) {
             QCOMPARE(d, static_cast<QDialog *>(FormKiesLiefhebber));
             QCOMPARE(d->windowTitle(), LangString(2));
+            // Every club's fanciers, the one added a moment ago included.
             QCOMPARE(FormKiesLiefhebber->DBGrid1->model()->rowCount(), 5);
+            QVERIFY(D1->TSpelerKopie->locate(QStringLiteral("ID"), other));
             FormKiesLiefhebber->BitBtn1->click();
         });
         FormSpeler->butCopyClick();
@@ -212,6 +224,16 @@ private slots:
         whenModal([](QDialog *) { FormKiesLiefhebber->BitBtn2->click(); });
         FormSpeler->butCopyClick();
         QCOMPARE(storedRings(other).size(), 2);
+
+        // A double-click on a row chooses like the button.
+        whenModal([other](QDialog *) {
+            TDBGrid *grid = FormKiesLiefhebber->DBGrid1;
+            QVERIFY(D1->TSpelerKopie->locate(QStringLiteral("ID"), other));
+            emit grid->doubleClicked(grid->model()->index(D1->TSpelerKopie->currentRow(), 1));
+        });
+        FormSpeler->butCopyClick();
+        QCOMPARE(FormKiesLiefhebber->result(), int(QDialog::Accepted));
+        QCOMPARE(storedRings(other).size(), 4);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/Strings.h"
 #include "club/Kiesliefhebber.h"
+#include "club/Landen.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "rings/Genringen.h"
@@ -288,7 +289,8 @@ private slots:
         FormSpeler->CheckBox2->click();
         QCOMPARE(shownRings(D1->TRingen), (QStringList{"NL-05-0000001", "BE-98-0000002", "BE-71-0000003"}));
         QCOMPARE(FormSpeler->DB3DGrid1->model()->index(0, 1).data().toString(), QStringLiteral("NL-05-0000001"));
-        FormSpeler->CheckBox2->click();
+        // Ticked by a command rather than by the user: the same.
+        FormSpeler->CheckBox2->setChecked(true);
         QCOMPARE(shownRings(D1->TRingen), byYear);
     }
 
@@ -369,6 +371,8 @@ private slots:
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Licentie")), QStringLiteral("0123/0001"));
     }
 
+    // The country button opens the country list; a country chosen there
+    // becomes the fancier's, Cancel changes nothing.
     void countryButton()
     {
         QVERIFY(D1->TLanden->append());
@@ -378,16 +382,28 @@ private slots:
         const int country = D1->TLanden->id();
         addFancier(QStringLiteral("JANSSENS"));
         openScreens(0);
+        FormLanden = new TFormLanden(FormSpeler);
         showScreen();
-        bool answer = false;
-        FormSpeler->openCountryList = [&] { return answer; };
+        auto inCountryList = [](std::function<void()> inside) {
+            QTimer::singleShot(0, [inside] {
+                QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget *>(FormLanden));
+                inside();
+                if (FormLanden->isVisible())
+                    FormLanden->reject();
+            });
+        };
+        inCountryList([] { FormLanden->butAnnuleren->click(); });
         FormSpeler->SpeedButton1->click();
         QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
-        answer = true;
+        inCountryList([country] {
+            QVERIFY(D1->TLanden->locate(QStringLiteral("ID"), country));
+            FormLanden->butKiezen->click();
+        });
         FormSpeler->SpeedButton1->click();
         QCOMPARE(D1->TSpeler->state(), Cursor::State::Edit);
         QCOMPARE(D1->TSpeler->integer(QStringLiteral("LandID")), country);
         QCOMPARE(FormSpeler->DBLookupComboBox1->currentText(), QStringLiteral("AAA-LAND"));
+        FormLanden = nullptr;
     }
 
     // Multiple rings posts a new fancier and opens the generation screen.

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTest>
+#include <memory>
 
 using namespace fixtures;
 
@@ -32,6 +33,31 @@ QColor pixelAt(TDB3DGrid &grid, const QModelIndex &index)
     const QImage image = grid.viewport()->grab().toImage();
     return image.pixelColor(grid.visualRect(index).center());
 }
+
+// A fancier with three rings, shown in a 3D grid of ring number and sex.
+struct RingGrid {
+    TempData data;
+    std::unique_ptr<CursorModel> model;
+    std::unique_ptr<TDB3DGrid> grid;
+
+    bool open()
+    {
+        if (data.open() != TD1::OpenResult::Ready)
+            return false;
+        setSoftwareType(0);
+        addFancier(QStringLiteral("JANSSENS"));
+        for (const char *ring : {"BE-97-0000001", "BE-98-0000002", "BE-99-0000003"})
+            addRing(D1->TRingen, QLatin1String(ring));
+        model = std::make_unique<CursorModel>(D1->TRingen);
+        model->setColumns({{QStringLiteral("DBRing"), QString(), false},
+                           {QStringLiteral("Geslacht"), QString(), false}});
+        grid = std::make_unique<TDB3DGrid>();
+        grid->setModel(model.get());
+        grid->resize(400, 300);
+        grid->show();
+        return QTest::qWaitForWindowExposed(grid.get()) && D1->TRingen->recordCount() == 3;
+    }
+};
 } // namespace
 
 class TestDBGrid3D : public QObject {
@@ -136,6 +162,24 @@ private slots:
         QCOMPARE(cell.data().toBool(), true);
     }
 
+    void readOnlyKeepsItsChecks()
+    {
+        TDB3DGrid grid;
+        auto *m = makeModel(&grid);
+        m->item(1, 1)->setEditable(false);
+        grid.setModel(m);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.setCurrentIndex(m->index(1, 1));
+        grid.setFocus();
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(m->index(1, 1).data().toBool(), true);
+        grid.setReadOnly(true);
+        grid.setCurrentIndex(m->index(0, 1));
+        QTest::keyClick(&grid, Qt::Key_Return);
+        QCOMPARE(m->index(0, 1).data().toBool(), false);
+    }
+
     // Enter toggles unless the grid keeps its cell editor open.
     void enterToggles_data()
     {
@@ -211,21 +255,10 @@ private slots:
     // the value inverted; the grid follows the cursor and the cursor the grid.
     void followsItsCursor()
     {
-        TempData data;
-        QCOMPARE(data.open(), TD1::OpenResult::Ready);
-        setSoftwareType(0);
-        addFancier(QStringLiteral("JANSSENS"));
-        addRing(D1->TRingen, QStringLiteral("BE-97-0000001"));
-        addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
-        addRing(D1->TRingen, QStringLiteral("BE-99-0000003"));
-
-        CursorModel model(D1->TRingen);
-        model.setColumns({{QStringLiteral("DBRing"), QString(), false}, {QStringLiteral("Geslacht"), QString(), false}});
-        TDB3DGrid grid;
-        grid.setModel(&model);
-        grid.resize(400, 200);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        RingGrid rg;
+        QVERIFY(rg.open());
+        CursorModel &model = *rg.model;
+        TDB3DGrid &grid = *rg.grid;
 
         D1->TRingen->moveTo(2);
         QCOMPARE(grid.currentIndex().row(), 2);
@@ -250,6 +283,40 @@ private slots:
         QCOMPARE(D1->TRingen->currentRow(), 0);
         QCOMPARE(storedRings(D1->TSpeler->id(), false, QStringLiteral("Geslacht")),
                  (QStringList{"0", "1", "0"}));
+    }
+
+    // Leaving a new row saves it (its ring number was pre-filled), and the
+    // grid lands on the record that was clicked although saving moved the
+    // new ring to its place among the others.
+    void leavingANewRow_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("clickedRow");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("appended, click above") << true << 0 << "BE-97-0000001";
+        QTest::newRow("appended, click the row it moves to") << true << 1 << "BE-98-0000002";
+        QTest::newRow("inserted, click above") << false << 0 << "BE-97-0000001";
+        QTest::newRow("inserted, click below") << false << 3 << "BE-99-0000003";
+    }
+    void leavingANewRow()
+    {
+        QFETCH(bool, append);
+        QFETCH(int, clickedRow);
+        QFETCH(QString, landsOn);
+        RingGrid rg;
+        QVERIFY(rg.open());
+        CursorModel &model = *rg.model;
+        TDB3DGrid &grid = *rg.grid;
+        D1->TRingen->moveTo(1);
+        QVERIFY(append ? D1->TRingen->append() : D1->TRingen->insert());
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(grid.currentIndex().row(), D1->TRingen->currentRow());
+        click(grid, model.index(clickedRow, 1));
+        QCOMPARE(D1->TRingen->state(), Cursor::State::Browse);
+        QCOMPARE(D1->TRingen->text(QStringLiteral("DBRing")), landsOn);
+        QTRY_COMPARE(grid.currentIndex().row(), D1->TRingen->currentRow());
+        QCOMPARE(storedRings(D1->TSpeler->id()),
+                 (QStringList{"BE-97-0000001", "BE-98-0000002", "BE-99-0000003", "BE-98-00000"}));
     }
 
     // A post refused by a rule keeps the grid on the row being edited.
