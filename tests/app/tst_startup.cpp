@@ -12,7 +12,10 @@
 #include "app/Softwareinst.h"
 #include "app/Kiestaal.h"
 #include "app/Splash.h"
+#include "data/Data1.h"
 #include "data/Database.h"
+#include "rings/Spelerdetail.h"
+#include "ui/DBGrid3D.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +145,25 @@ private slots:
         QCOMPARE(splash.Label3->text(), LangString(11));
         QCOMPARE(splash.Timer1->interval(), 4000);
         QCOMPARE(splash.size(), QSize(481, 355));
+    }
+
+    void showGoesToDefaultClubAndRingGrid()
+    {
+        Cursor *clubs = D1->TMaatschappij;
+        QVERIFY(clubs->append());
+        clubs->setValue(QStringLiteral("Naam1"), QStringLiteral("De Snelle Duif"));
+        QVERIFY(clubs->post());
+        const int second = clubs->id();
+        clubs->first();
+        QVERIFY(clubs->id() != second);
+        storeSetting(QStringLiteral("HuidigLokaal"), second);
+        storeSetting(QStringLiteral("TypeSoftware"), 6);
+        FormMain->FormShow();
+        QCOMPARE(D1->TMaatschappij->id(), second);
+        QVERIFY(D1->TRingenInt->isOpen());
+        QVERIFY(!FormSpeler->DB3DGrid2->isHidden());
+        QVERIFY(FormSpeler->DB3DGrid1->isHidden());
+        storeSetting(QStringLiteral("HuidigLokaal"), 1);
     }
 
     void raceButtonRoutes_data()
