@@ -1,49 +1,42 @@
-// Entry point: opens the club database and shows that it did.
+// Loftmate: the club program of the Dravel Velmar timing system.
+#include "app/Application.h"
+#include "app/Forms.h"
+#include "app/Kiestaal.h"
 #include "app/Messages.h"
-#include "data/Data1.h"
-
-#include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMessageBox>
-
-namespace {
-class BoxMessages final : public MessageService {
-public:
-    void showMessage(const QString &text) override { QMessageBox::information(nullptr, applicationTitle(), text); }
-    Answer messageBox(const QString &text, const QString &caption, Buttons, BoxKind) override
-    {
-        QMessageBox::information(nullptr, caption, text);
-        return Answer::Ok;
-    }
-    void showError(const QString &text) override { QMessageBox::critical(nullptr, applicationTitle(), text); }
-    void showBusy(const QString &) override {}
-    void hideBusy() override {}
-};
-} // namespace
+#include "app/Splash.h"
+#include "app/Strings.h"
+#include "app/WidgetMessages.h"
+#include "link/EscapeFilter.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    app.setApplicationName(applicationTitle());
-    BoxMessages boxes;
-    setMessageService(&boxes);
+    TApplication app(argc, argv);
+    WidgetMessages widgetMessages;
+    setMessageService(&widgetMessages);
+    installEscapeFilter(app);
+    try {
+        // The chooser comes first: on the very first run the splash's first
+        // lookup shows it, before the splash itself appears.
+        FormKiesTaal = new TFormKiesTaal;
+        setLanguageChooser([] { FormKiesTaal->exec(); });
 
-    TD1 data;
-    D1 = &data;
-    switch (data.open()) {
-    case TD1::OpenResult::RestartNeeded: return 0;
-    case TD1::OpenResult::Failed: return 1;
-    case TD1::OpenResult::Ready: break;
+        FormSplash = new TFormSplash;
+        FormSplash->show();
+        FormSplash->repaint();
+
+        app.setApplicationDisplayName(applicationTitle());
+
+        if (const auto exitCode = createForms()) {
+            delete FormSplash;
+            destroyForms();
+            return *exitCode;
+        }
+        FormMain->show();
+        const int result = app.exec();
+        destroyForms();
+        return result;
+    } catch (const std::exception &e) {
+        messages().showError(QString::fromLocal8Bit(e.what()));
+        return 1;
     }
-    QMainWindow window;
-    window.setWindowTitle(applicationTitle());
-    window.setCentralWidget(new QLabel(
-        QStringLiteral("%1 the club database\n%2")
-            .arg(data.createdFresh() ? QStringLiteral("Created") : QStringLiteral("Opened"),
-                 QDir::toNativeSeparators(data.databaseFile()))));
-    window.resize(480, 200);
-    window.show();
-    return app.exec();
 }

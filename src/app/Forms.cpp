@@ -1,0 +1,120 @@
+#include "app/Forms.h"
+
+#include "app/About.h"
+#include "app/Kiestaal.h"
+#include "app/Login.h"
+#include "app/Overige.h"
+#include "app/Settings.h"
+#include "app/Softwareinst.h"
+#include "app/Wachtwoord.h"
+#include "club/Kiesliefhebber.h"
+#include "club/Landen.h"
+#include "club/Lokalen.h"
+#include "club/Maatschappij.h"
+#include "club/Speler.h"
+#include "data/Data1.h"
+#include "link/Combusy.h"
+#include "link/Communicatie.h"
+#include "pincode/Pincode1.h"
+#include "pincode/Pincode2.h"
+#include "rings/Genringen.h"
+#include "rings/Spelerdetail.h"
+
+#include <QTimer>
+
+std::optional<int> createForms()
+{
+    FormMain = new TFormMain;
+    FormOverige = new TFormOverige(FormMain);
+    FormAbout = new TFormAbout(FormMain);
+    FormSettings = new TFormSettings(FormMain);
+    // A device exchange that cannot open the port offers the settings.
+    serialLink().onPortUnavailable = [] { FormSettings->exec(); };
+
+    D1 = new TD1;
+    D1->onReady = [] { FormMain->Timer1->start(); };
+    switch (D1->open()) {
+    case TD1::OpenResult::Ready: break;
+    case TD1::OpenResult::RestartNeeded: return 0;
+    case TD1::OpenResult::Failed: return 1;
+    }
+
+    FormWachtwoord = new TFormWachtwoord(FormMain);
+    FormSpelers = new TFormSpelers(FormMain);
+    FormSpeler = new TFormSpeler(FormMain);
+    FormLanden = new TFormLanden(FormMain);
+    FormMaatschappij = new TFormMaatschappij(FormMain);
+    // FormVluchten (race badges) joins here.
+    FormLogin = new TFormLogin(FormMain);
+    // FormBackup and RepLiefhebbers join here.
+    FormGenereerRingen = new TFormGenereerRingen(FormMain);
+    FormPincode1 = new TFormPincode1(FormMain);
+    FormPincode2 = new TFormPincode2(FormMain);
+    // FormRingLezen (antenna window) joins here.
+    FormCommunicatie = new TFormCommunicatie; // a window of its own, never modal
+    FormLokalen = new TFormLokalen(FormMain);
+    SoftWareKiezen = new TSoftWareKiezen(FormMain);
+    // FormVluchtenNL (race list) joins here.
+    FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
+    // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
+
+    FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
+    return std::nullopt;
+}
+
+void destroyForms()
+{
+    serialLink().onPortUnavailable = nullptr;
+    delete FormMain; // the dialogs are its children
+    FormMain = nullptr;
+    FormOverige = nullptr;
+    FormAbout = nullptr;
+    FormSettings = nullptr;
+    FormWachtwoord = nullptr;
+    FormSpelers = nullptr;
+    FormSpeler = nullptr;
+    FormLanden = nullptr;
+    FormMaatschappij = nullptr;
+    FormLogin = nullptr;
+    FormGenereerRingen = nullptr;
+    FormPincode1 = nullptr;
+    FormPincode2 = nullptr;
+    FormLokalen = nullptr;
+    SoftWareKiezen = nullptr;
+    FormKiesLiefhebber = nullptr;
+    delete FormCommunicatie;
+    FormCommunicatie = nullptr;
+    delete D1;
+    D1 = nullptr;
+    delete FormKiesTaal;
+    FormKiesTaal = nullptr;
+}
+
+QDialog *mainMenuScreen(MainScreen screen)
+{
+    switch (screen) {
+    case MainScreen::Overige: return FormOverige;
+    case MainScreen::Maatschappij: return FormMaatschappij;
+    case MainScreen::Spelers: return FormSpelers;
+    case MainScreen::Lokalen: return FormLokalen;
+    case MainScreen::VluchtenNL: return nullptr; // FormVluchtenNL, the race list
+    case MainScreen::Vluchten: return nullptr;   // FormVluchten, the race badges
+    }
+    return nullptr;
+}
+
+QDialog *backupScreen()
+{
+    return nullptr; // FormBackup, the backup archive
+}
+
+void runFlightDataReadout()
+{
+    // The flight-data readout (into FormOverige->SaveDialog1's file) joins here.
+}
+
+void switchRingGrids(int softwareType)
+{
+    if (FormSpeler)
+        FormSpeler->showRingGridFor(softwareType);
+}

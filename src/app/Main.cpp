@@ -1,0 +1,138 @@
+#include "app/Main.h"
+
+#include "app/Artwork.h"
+#include "app/Forms.h"
+#include "app/LinkAccess.h"
+#include "app/Login.h"
+#include "app/Messages.h"
+#include "app/Settings.h"
+#include "app/SettingsRecord.h"
+#include "app/Strings.h"
+#include "data/Data1.h"
+#include "data/SoftwareType.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+TFormMain *FormMain = nullptr;
+
+MainScreen raceScreenFor(int typeSoftware)
+{
+    return SoftwareType::usesWakeWord(typeSoftware) ? MainScreen::VluchtenNL : MainScreen::Vluchten;
+}
+
+TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setFixedSize(465, 325);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    imageAchtergrond = new Backdrop(Backdrop::Scene::Menu, this);
+    imageAchtergrond->setGeometry(rect());
+    Label1 = makeTitleLabel(this, Qt::white, QPoint(82, 6));
+    Label4 = makeTitleLabel(this, QColor(0x12, 0x2a, 0x5c), QPoint(80, 4));
+
+    auto button = [this](int column, int row, void (TFormMain::*click)()) {
+        auto *b = new QPushButton(this);
+        b->setStyleSheet(menuButtonStyle(13));
+        b->setGeometry(45 + column * 198, 62 + row * 86, 177, 73);
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    butMaatschappij = button(0, 0, &TFormMain::butMaatschappijClick);
+    butLiefhebbers = button(1, 0, &TFormMain::butLiefhebbersClick);
+    butVluchten = button(0, 1, &TFormMain::butVluchtenClick);
+    butOverige = button(1, 1, &TFormMain::butOverigeClick);
+    butLokalen = button(0, 2, &TFormMain::butLokalenClick);
+    butExit = button(1, 2, &TFormMain::butExitClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        FormShow();
+    }
+    FormActivate();
+}
+
+void TFormMain::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormMain::FormShow()
+{
+    D1->TMaatschappij->locate(QStringLiteral("ID"), settingValue(QStringLiteral("HuidigLokaal")));
+    const bool international = SoftwareType::usesInternationalRings(D1->softwareType());
+    if (international && !D1->TRingenInt->isOpen())
+        D1->TRingenInt->open();
+    if (international)
+        switchRingGrids(D1->softwareType());
+}
+
+void TFormMain::FormActivate()
+{
+    setWindowTitle(LangString(79));
+    Label4->setText(LangString(80));
+    Label1->setText(LangString(80));
+    Label1->adjustSize();
+    Label4->adjustSize();
+    butMaatschappij->setText(LangString(81));
+    butLiefhebbers->setText(LangString(82));
+    butVluchten->setText(LangString(83));
+    butOverige->setText(LangString(84));
+    butLokalen->setText(LangString(85));
+    butExit->setText(LangString(86));
+}
+
+void TFormMain::Timer1Timer()
+{
+    if (holdStartup || !D1)
+        return;
+    Timer1->stop();
+    holdStartup = true;
+
+    if (FormLogin->exec() != QDialog::Accepted) {
+        close();
+        return;
+    }
+    if (!linkAccess().open(D1->comPoort())) {
+        messages().messageBox(LangString(87), LangString(88), Buttons::Ok, BoxKind::Warning);
+        FormSettings->exec();
+    }
+}
+
+void TFormMain::openScreen(MainScreen screen)
+{
+    emit opening(screen);
+    if (QDialog *form = mainMenuScreen(screen))
+        form->exec();
+}
+
+void TFormMain::butMaatschappijClick() { openScreen(MainScreen::Maatschappij); }
+void TFormMain::butLiefhebbersClick() { openScreen(MainScreen::Spelers); }
+void TFormMain::butVluchtenClick() { openScreen(raceScreenFor(D1->softwareType())); }
+void TFormMain::butLokalenClick() { openScreen(MainScreen::Lokalen); }
+void TFormMain::butExitClick() { close(); }
+
+void TFormMain::butOverigeClick()
+{
+    openScreen(MainScreen::Overige);
+    FormActivate(); // a language changed meanwhile shows at once
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The other-functions menu: setup, the flight-data readout (international
+// software types only) and close; backup, info and restore stay hidden.
+#include <QDialog>
+
+class Backdrop;
+class QFileDialog;
+class QPushButton;
+
+class TFormOverige : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormOverige(QWidget *parent = nullptr);
+
+    QPushButton *butBackup, *butRestore, *butClose, *butInstellingen, *butInfo, *butReadOut;
+    Backdrop *imageAchtergrond;
+    QFileDialog *SaveDialog1; // the readout's file
+
+    void FormActivate();
+    void butInstellingenClick();
+    void butReadOutClick();
+    void butBackupClick();
+    void butInfoClick();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+};
+
+extern TFormOverige *FormOverige;

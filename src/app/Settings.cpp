@@ -1,0 +1,147 @@
+#include "app/Settings.h"
+
+#include "app/Kiestaal.h"
+#include "app/LinkAccess.h"
+#include "app/Messages.h"
+#include "app/SettingsRecord.h"
+#include "app/Softwareinst.h"
+#include "app/Strings.h"
+#include "app/Wachtwoord.h"
+#include "data/Data1.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFormSettings *FormSettings = nullptr;
+
+TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormSettings"));
+
+    GroupBox1 = new QGroupBox(this);
+    auto *ports = new QGridLayout(GroupBox1);
+    QRadioButton **radios[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
+    for (int i = 0; i < 4; ++i) {
+        auto *radio = new QRadioButton(QStringLiteral("Com %1").arg(i + 1), GroupBox1);
+        // Each click clears the other three; none may be on after FormShow.
+        radio->setAutoExclusive(false);
+        connect(radio, &QRadioButton::clicked, this, [this, radio] { radioButtonClick(radio); });
+        *radios[i] = radio;
+        labelDevice[i] = new QLabel(GroupBox1);
+        labelDevice[i]->setStyleSheet(QStringLiteral("color: #445;"));
+        ports->addWidget(radio, i, 0);
+        ports->addWidget(labelDevice[i], i, 1);
+    }
+
+    SpeedButton2 = new QPushButton(this);
+    SpeedButton1 = new QPushButton(this);
+    SpeedButton3 = new QPushButton(this);
+    butTaal = new QPushButton(this);
+    BitBtn1 = new QPushButton(QStringLiteral("&OK"), this);
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(this);
+    BitBtn3 = new QPushButton(this);
+    BitBtn3->hide();
+
+    auto *tools = new QVBoxLayout;
+    for (QPushButton *b : {SpeedButton2, SpeedButton1, SpeedButton3, butTaal})
+        tools->addWidget(b);
+    tools->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(GroupBox1, 1);
+    top->addLayout(tools);
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
+        bottom->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(bottom);
+
+    connect(SpeedButton2, &QPushButton::clicked, this, &TFormSettings::SpeedButton2Click);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFormSettings::Speedutton1Click);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TFormSettings::SpeedButton3Click);
+    connect(butTaal, &QPushButton::clicked, this, &TFormSettings::butTaalClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormSettings::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormSettings::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+QRadioButton *TFormSettings::portButton(int index) const
+{
+    QRadioButton *const radios[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4};
+    return index >= 0 && index < 4 ? radios[index] : nullptr;
+}
+
+int TFormSettings::selectedPort() const
+{
+    for (int i = 0; i < 4; ++i)
+        if (portButton(i)->isChecked())
+            return i;
+    return 0;
+}
+
+void TFormSettings::radioButtonClick(QRadioButton *clicked)
+{
+    for (int i = 0; i < 4; ++i)
+        portButton(i)->setChecked(portButton(i) == clicked);
+}
+
+void TFormSettings::FormShow()
+{
+    setWindowTitle(LangString(109));
+    GroupBox1->setTitle(LangString(110));
+    SpeedButton2->setText(LangString(111));
+    SpeedButton1->setText(LangString(112));
+    SpeedButton3->setText(LangString(113));
+    butTaal->setText(LangString(201));
+    BitBtn2->setText(LangString(196));
+    BitBtn3->setText(LangString(197));
+    for (int i = 0; i < 4; ++i)
+        labelDevice[i]->setText(linkAccess().deviceName(i));
+
+    QRadioButton *stored = portButton(D1->comPoort());
+    radioButtonClick(stored ? stored : RadioButton1);
+}
+
+void TFormSettings::BitBtn1Click()
+{
+    const int port = selectedPort();
+    if (port == D1->comPoort()) {
+        accept();
+        return;
+    }
+    if (!linkAccess().open(port)) {
+        messages().messageBox(LangString(114), LangString(115), Buttons::Ok, BoxKind::Warning);
+        return;
+    }
+    storeSetting(QStringLiteral("ComPoort"), port);
+    accept();
+}
+
+void TFormSettings::SpeedButton2Click()
+{
+    const int port = selectedPort();
+    if (port != D1->comPoort())
+        storeSetting(QStringLiteral("ComPoort"), port);
+    linkAccess().testConnection();
+}
+
+void TFormSettings::Speedutton1Click() { FormWachtwoord->exec(); }
+void TFormSettings::SpeedButton3Click() { SoftWareKiezen->exec(); }
+
+void TFormSettings::butTaalClick()
+{
+    FormKiesTaal->exec();
+    FormShow();
+}

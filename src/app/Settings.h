@@ -1,0 +1,41 @@
+#pragma once
+// The settings dialog: the serial port (four slots, each shown with the
+// device behind it), its test, and the password, software-type and
+// language dialogs.
+#include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+class TFormSettings : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFormSettings(QWidget *parent = nullptr);
+
+    QGroupBox *GroupBox1;
+    QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
+    QLabel *labelDevice[4]; // the device name beside each slot
+    QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *butTaal;
+    QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+
+    // The port index of the radio button that is on; 0 when none is.
+    int selectedPort() const;
+
+    void FormShow();
+    void radioButtonClick(QRadioButton *clicked);
+    void SpeedButton2Click(); // Check Portal
+    void Speedutton1Click();  // password
+    void SpeedButton3Click(); // software type
+    void butTaalClick();
+    void BitBtn1Click();      // OK
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QRadioButton *portButton(int index) const;
+};
+
+extern TFormSettings *FormSettings;

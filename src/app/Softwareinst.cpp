@@ -1,0 +1,126 @@
+#include "app/Softwareinst.h"
+
+#include "app/Forms.h"
+#include "app/Messages.h"
+#include "app/SettingsRecord.h"
+#include "app/Strings.h"
+#include "data/Data1.h"
+#include "data/SoftwareType.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TSoftWareKiezen *SoftWareKiezen = nullptr;
+
+TSoftWareKiezen::TSoftWareKiezen(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SoftWareKiezen"));
+    rgSoftwareType = new QGroupBox(this);
+    group_ = new QButtonGroup(this);
+    auto *list = new QVBoxLayout(rgSoftwareType);
+    // Items 0 and 1 take their texts from the language; the others keep these.
+    const char *fixed[7] = {"", "", "Zonder Velmar met Marbelin", "International", "Golf States",
+                            "Taiwan", "Hongarian"};
+    for (int i = 0; i < 7; ++i) {
+        items[i] = new QRadioButton(QString::fromLatin1(fixed[i]), rgSoftwareType);
+        group_->addButton(items[i], i);
+        list->addWidget(items[i]);
+    }
+    butOK = new QPushButton(QStringLiteral("&OK"), this);
+    butOK->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(butOK);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(rgSoftwareType);
+    layout->addLayout(buttons);
+    connect(butOK, &QPushButton::clicked, this, &TSoftWareKiezen::butOKClick);
+
+    inputQuery = [this](const QString &caption, const QString &prompt) {
+        return QInputDialog::getText(this, caption, prompt);
+    };
+}
+
+int TSoftWareKiezen::itemIndex() const { return group_->checkedId(); }
+
+void TSoftWareKiezen::setItemIndex(int index)
+{
+    group_->setExclusive(false);
+    for (int i = 0; i < 7; ++i)
+        items[i]->setChecked(i == index);
+    group_->setExclusive(true);
+}
+
+void TSoftWareKiezen::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TSoftWareKiezen::FormShow()
+{
+    setItemIndex(D1->softwareType());
+    setWindowTitle(LangString(116));
+    rgSoftwareType->setTitle(LangString(117));
+    items[0]->setText(LangString(118));
+    items[1]->setText(LangString(119));
+}
+
+bool TSoftWareKiezen::confirm()
+{
+    const int type = itemIndex();
+    if (type < 0) {
+        messages().messageBox(LangString(120), QString(), Buttons::Ok, BoxKind::Warning);
+        return false;
+    }
+    if (D1->softwareType() != SoftwareType::None) {
+        if (inputQuery(LangString(4), QStringLiteral("Code:")) != serviceCode) {
+            messages().showMessage(LangString(5));
+            confirmed = true;
+            return true;
+        }
+    }
+    storeSetting(QStringLiteral("TypeSoftware"), type);
+
+    const bool international = SoftwareType::usesInternationalRings(type);
+    if (international) {
+        try {
+            if (!D1->TRingenInt->isOpen())
+                D1->TRingenInt->open();
+        } catch (const StoreError &) {
+            messages().showMessage(LangString(6));
+            storeSetting(QStringLiteral("TypeSoftware"), SoftwareType::None);
+            return false;
+        }
+    }
+    switchRingGrids(type);
+    confirmed = true;
+    return true;
+}
+
+void TSoftWareKiezen::butOKClick()
+{
+    if (!confirm())
+        return;
+    confirmed = false;
+    accept();
+}
+
+bool TSoftWareKiezen::FormClose()
+{
+    const bool mayClose = confirmed || confirm();
+    confirmed = false;
+    return mayClose;
+}
+
+// The title bar's close and Escape end here.
+void TSoftWareKiezen::reject()
+{
+    if (FormClose())
+        QDialog::reject();
+}

@@ -1,0 +1,310 @@
+// The settings dialog (port choice, OK and Check Portal) and the software
+// type dialog (service code, international ring table, close box).
+#include "ShellFixture.h"
+
+#include "app/Settings.h"
+#include "app/Softwareinst.h"
+#include "rings/Spelerdetail.h"
+#include "ui/DBGrid3D.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+    QStringList codePrompts;
+    QString codeAnswer;
+
+    void openSettings()
+    {
+        FormSettings->show();
+        QVERIFY(FormSettings->isVisible());
+    }
+
+    void openSoftwareType()
+    {
+        SoftWareKiezen->show();
+        QVERIFY(SoftWareKiezen->isVisible());
+    }
+
+private slots:
+    void initTestCase() { f.create(); }
+    void cleanupTestCase() { destroyForms(); }
+    void init()
+    {
+        f.reset();
+        codePrompts.clear();
+        codeAnswer.clear();
+        SoftWareKiezen->inputQuery = [this](const QString &caption, const QString &prompt) {
+            codePrompts << caption + '|' + prompt;
+            return codeAnswer;
+        };
+    }
+    void cleanup()
+    {
+        FormSettings->hide();
+        SoftWareKiezen->hide();
+    }
+
+    // --- settings ---------------------------------------------------------
+
+    void showsStoredPort_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("2") << 2 << 2;
+        QTest::newRow("3") << 3 << 3;
+        QTest::newRow("7") << 7 << 0;
+        QTest::newRow("-1") << -1 << 0;
+    }
+    void showsStoredPort()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, selected);
+        storeSetting(QStringLiteral("ComPoort"), stored);
+        openSettings();
+        QCOMPARE(FormSettings->selectedPort(), selected);
+        const QRadioButton *radios[] = {FormSettings->RadioButton1, FormSettings->RadioButton2,
+                                        FormSettings->RadioButton3, FormSettings->RadioButton4};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(radios[i]->isChecked(), i == selected);
+    }
+
+    void slotsShowTheirDevices()
+    {
+        const auto keep = linkAccess().deviceName;
+        linkAccess().deviceName = [](int slot) { return QStringLiteral("/dev/ttyUSB%1").arg(slot); };
+        openSettings();
+        linkAccess().deviceName = keep;
+        QCOMPARE(FormSettings->RadioButton3->text(), QStringLiteral("Com 3"));
+        QCOMPARE(FormSettings->labelDevice[2]->text(), QStringLiteral("/dev/ttyUSB2"));
+        QCOMPARE(FormSettings->GroupBox1->title(), LangString(110));
+        QCOMPARE(FormSettings->SpeedButton2->text(), LangString(111));
+        QVERIFY(FormSettings->BitBtn3->isHidden());
+    }
+
+    void clickClearsTheOthers()
+    {
+        openSettings();
+        FormSettings->RadioButton4->click();
+        FormSettings->RadioButton2->click();
+        QCOMPARE(FormSettings->selectedPort(), 1);
+        QVERIFY(!FormSettings->RadioButton1->isChecked());
+        QVERIFY(!FormSettings->RadioButton4->isChecked());
+    }
+
+    void okWithStoredPortOpensNothing()
+    {
+        storeSetting(QStringLiteral("ComPoort"), 2);
+        openSettings();
+        FormSettings->BitBtn1->click();
+        QVERIFY(!FormSettings->isVisible());
+        QVERIFY(f.opened.isEmpty());
+        QCOMPARE(D1->comPoort(), 2);
+    }
+
+    void okStoresPortThatOpens()
+    {
+        openSettings();
+        FormSettings->RadioButton3->click();
+        FormSettings->BitBtn1->click();
+        QCOMPARE(f.opened, QList<int>({2}));
+        QCOMPARE(D1->comPoort(), 2);
+        QVERIFY(!FormSettings->isVisible());
+        QVERIFY(f.messages.shown.isEmpty());
+    }
+
+    void okKeepsPortThatFails()
+    {
+        f.portOpens = false;
+        openSettings();
+        FormSettings->RadioButton4->click();
+        FormSettings->BitBtn1->click();
+        QCOMPARE(f.opened, QList<int>({3}));
+        QCOMPARE(D1->comPoort(), 0);
+        QVERIFY(FormSettings->isVisible());
+        QCOMPARE(f.messages.shown.size(), 1);
+        QCOMPARE(f.messages.shown.first().text, LangString(114));
+        QCOMPARE(f.messages.shown.first().caption, LangString(115));
+    }
+
+    void okFromUnknownPortStoresFirstOnlyIfItOpens()
+    {
+        storeSetting(QStringLiteral("ComPoort"), 7);
+        f.portOpens = false;
+        openSettings();
+        FormSettings->BitBtn1->click();
+        QCOMPARE(f.opened, QList<int>({0}));
+        QCOMPARE(D1->comPoort(), 7);
+        f.portOpens = true;
+        FormSettings->BitBtn1->click();
+        QCOMPARE(D1->comPoort(), 0);
+    }
+
+    void checkPortalStoresThenTests()
+    {
+        openSettings();
+        FormSettings->RadioButton2->click();
+        FormSettings->SpeedButton2->click();
+        QCOMPARE(f.connectionTests, 1);
+        QCOMPARE(f.portWhenTested, 1);
+        QVERIFY(f.opened.isEmpty()); // stored without opening it first
+        FormSettings->BitBtn2->click(); // Cancel keeps it
+        QCOMPARE(D1->comPoort(), 1);
+    }
+
+    void cancelStoresNothing()
+    {
+        openSettings();
+        FormSettings->RadioButton4->click();
+        FormSettings->BitBtn2->click();
+        QCOMPARE(D1->comPoort(), 0);
+        QVERIFY(f.opened.isEmpty());
+    }
+
+    // --- software type ------------------------------------------------------
+
+    void showsStoredType()
+    {
+        openSoftwareType();
+        QCOMPARE(SoftWareKiezen->itemIndex(), -1);
+        QCOMPARE(SoftWareKiezen->items[0]->text(), LangString(118));
+        QCOMPARE(SoftWareKiezen->items[1]->text(), LangString(119));
+        QCOMPARE(SoftWareKiezen->items[6]->text(), QStringLiteral("Hongarian"));
+        QCOMPARE(SoftWareKiezen->rgSoftwareType->title(), LangString(117));
+        SoftWareKiezen->hide();
+        storeSetting(QStringLiteral("TypeSoftware"), 4);
+        openSoftwareType();
+        QCOMPARE(SoftWareKiezen->itemIndex(), 4);
+    }
+
+    void noSelectionStaysOpen()
+    {
+        openSoftwareType();
+        SoftWareKiezen->butOK->click();
+        QVERIFY(SoftWareKiezen->isVisible());
+        QCOMPARE(f.messages.texts(), QStringList({LangString(120)}));
+        QCOMPARE(f.messages.shown.first().caption, QString());
+        QCOMPARE(D1->softwareType(), -1);
+    }
+
+    void firstChoiceNeedsNoCode()
+    {
+        openSoftwareType();
+        SoftWareKiezen->items[2]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QVERIFY(codePrompts.isEmpty());
+        QCOMPARE(D1->softwareType(), 2);
+        QVERIFY(!SoftWareKiezen->isVisible());
+    }
+
+    void changeNeedsServiceCode_data()
+    {
+        QTest::addColumn<int>("newType");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("right code") << 4 << "462038" << 4;
+        QTest::newRow("trailing space") << 4 << "462038 " << 0;
+        QTest::newRow("leading space") << 4 << " 462038" << 0;
+        QTest::newRow("other digits") << 4 << "462039" << 0;
+        QTest::newRow("cancelled") << 4 << "" << 0;
+        QTest::newRow("same type, right code") << 0 << "462038" << 0;
+        QTest::newRow("same type, no code") << 0 << "" << 0;
+    }
+    void changeNeedsServiceCode()
+    {
+        QFETCH(int, newType);
+        QFETCH(QString, answer);
+        QFETCH(int, stored);
+        storeSetting(QStringLiteral("TypeSoftware"), 0);
+        codeAnswer = answer;
+        openSoftwareType();
+        SoftWareKiezen->items[newType]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(codePrompts, QStringList({LangString(4) + "|Code:"}));
+        QCOMPARE(D1->softwareType(), stored);
+        QVERIFY(!SoftWareKiezen->isVisible()); // a wrong code closes it as well
+        const bool wrong = answer != QLatin1String("462038");
+        QCOMPARE(f.messages.texts(), wrong ? QStringList({LangString(5)}) : QStringList());
+    }
+
+    void fancierScreenFollowsType_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("international");
+        for (int t = 0; t <= 6; ++t)
+            QTest::addRow("type %d", t) << t << (t == 3 || t == 5 || t == 6);
+    }
+    void fancierScreenFollowsType()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, international);
+        openSoftwareType();
+        SoftWareKiezen->items[type]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(D1->softwareType(), type);
+        QCOMPARE(FormSpeler->DB3DGrid2->isHidden(), !international);
+        QCOMPARE(FormSpeler->DB3DGrid1->isHidden(), international);
+    }
+
+    void closeBoxStoresLikeOk()
+    {
+        openSoftwareType();
+        SoftWareKiezen->items[5]->setChecked(true);
+        SoftWareKiezen->close();
+        QVERIFY(!SoftWareKiezen->isVisible());
+        QCOMPARE(D1->softwareType(), 5);
+        QVERIFY(codePrompts.isEmpty());
+    }
+
+    void closeBoxAfterOkAsksNothingMore()
+    {
+        storeSetting(QStringLiteral("TypeSoftware"), 1);
+        codeAnswer = QStringLiteral("462038");
+        openSoftwareType();
+        SoftWareKiezen->items[2]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(codePrompts.size(), 1);
+        // The next time it opens and is closed by its box it asks again.
+        openSoftwareType();
+        SoftWareKiezen->close();
+        QCOMPARE(codePrompts.size(), 2);
+        QCOMPARE(D1->softwareType(), 2);
+    }
+
+    void closeBoxWithoutSelectionStaysOpen()
+    {
+        openSoftwareType();
+        SoftWareKiezen->close();
+        QVERIFY(SoftWareKiezen->isVisible());
+        QCOMPARE(f.messages.texts(), QStringList({LangString(120)}));
+        QCOMPARE(D1->softwareType(), -1);
+    }
+
+    // Last: it removes the international ring table.
+    void internationalTypeNeedsItsRingTable()
+    {
+        D1->TRingenInt->close();
+        D1->TRingenInt2->close();
+        D1->db().execStatement(QStringLiteral("DROP TABLE ringenint"));
+        openSoftwareType();
+        SoftWareKiezen->items[3]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(f.messages.texts(), QStringList({LangString(6)}));
+        QCOMPARE(D1->softwareType(), -1);
+        QVERIFY(SoftWareKiezen->isVisible());
+        // A national type can still be chosen, and needs no code now.
+        SoftWareKiezen->items[1]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        QCOMPARE(D1->softwareType(), 1);
+        QVERIFY(codePrompts.isEmpty());
+    }
+};
+
+SHELL_TEST_MAIN(TestSettings)
+#include "tst_settings.moc"
