@@ -7,6 +7,7 @@ LinkAccess &linkAccess()
 {
     static LinkAccess access{[](int port) { return serialLink().Open(port); },
                              [] { return serialLink().TestConnection(); },
-                             [](int slot) { return PortSlots::deviceName(slot); }};
+                             [](int slot) { return PortSlots::deviceName(slot); },
+                             [](int slot, const QString &device) { PortSlots::setDeviceName(slot, device); }};
     return access;
 }

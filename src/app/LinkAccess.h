@@ -10,6 +10,7 @@ struct LinkAccess {
     std::function<bool(int port)> open;        // the link's Open (port index 0 to 3)
     std::function<bool()> testConnection;      // reports its result itself
     std::function<QString(int slot)> deviceName;
+    std::function<void(int slot, const QString &device)> setDeviceName;
 };
 
 LinkAccess &linkAccess();

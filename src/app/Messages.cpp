@@ -8,6 +8,7 @@ public:
     {
         return b == Buttons::YesNo || b == Buttons::YesNoCancel ? Answer::Yes : Answer::Ok;
     }
+    std::optional<QString> inputBox(const QString &, const QString &) override { return std::nullopt; }
     void showError(const QString &) override {}
     void showBusy(const QString &) override {}
     void hideBusy() override {}

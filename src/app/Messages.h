@@ -4,6 +4,7 @@
 // transfers) talks only to this interface; the screens install the widget
 // implementation at start-up, tests install a scripted one.
 #include <QString>
+#include <optional>
 
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
@@ -20,6 +21,9 @@ public:
     // (closing the box counts as Cancel, or No where there is no Cancel).
     virtual Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
                               BoxKind kind = BoxKind::Information) = 0;
+
+    // A box that asks for one line of text; no value when it was cancelled.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt) = 0;
 
     // The standard box for an error that escaped a handler.
     virtual void showError(const QString &text) = 0;

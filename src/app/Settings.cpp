@@ -12,7 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -32,10 +32,12 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
         radio->setAutoExclusive(false);
         connect(radio, &QRadioButton::clicked, this, [this, radio] { radioButtonClick(radio); });
         *radios[i] = radio;
-        labelDevice[i] = new QLabel(GroupBox1);
-        labelDevice[i]->setStyleSheet(QStringLiteral("color: #445;"));
+        editDevice[i] = new QLineEdit(GroupBox1);
+#ifdef Q_OS_WIN
+        editDevice[i]->setReadOnly(true); // COM1 to COM4
+#endif
         ports->addWidget(radio, i, 0);
-        ports->addWidget(labelDevice[i], i, 1);
+        ports->addWidget(editDevice[i], i, 1);
     }
 
     SpeedButton2 = new QPushButton(this);
@@ -108,14 +110,25 @@ void TFormSettings::FormShow()
     BitBtn2->setText(LangString(196));
     BitBtn3->setText(LangString(197));
     for (int i = 0; i < 4; ++i)
-        labelDevice[i]->setText(linkAccess().deviceName(i));
+        editDevice[i]->setText(linkAccess().deviceName(i));
 
     QRadioButton *stored = portButton(D1->comPoort());
     radioButtonClick(stored ? stored : RadioButton1);
 }
 
+// A device name the user typed beside a slot is what that slot opens.
+void TFormSettings::storeDeviceNames()
+{
+    for (int i = 0; i < 4; ++i) {
+        const QString typed = editDevice[i]->text().trimmed();
+        if (!editDevice[i]->isReadOnly() && typed != linkAccess().deviceName(i))
+            linkAccess().setDeviceName(i, typed);
+    }
+}
+
 void TFormSettings::BitBtn1Click()
 {
+    storeDeviceNames();
     const int port = selectedPort();
     if (port == D1->comPoort()) {
         accept();
@@ -131,6 +144,7 @@ void TFormSettings::BitBtn1Click()
 
 void TFormSettings::SpeedButton2Click()
 {
+    storeDeviceNames();
     const int port = selectedPort();
     if (port != D1->comPoort())
         storeSetting(QStringLiteral("ComPoort"), port);

@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QGroupBox;
-class QLabel;
+class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
@@ -16,7 +16,7 @@ public:
 
     QGroupBox *GroupBox1;
     QRadioButton *RadioButton1, *RadioButton2, *RadioButton3, *RadioButton4;
-    QLabel *labelDevice[4]; // the device name beside each slot
+    QLineEdit *editDevice[4]; // the device behind each slot, editable where it is not fixed
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *butTaal;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
 
@@ -36,6 +36,7 @@ protected:
 
 private:
     QRadioButton *portButton(int index) const;
+    void storeDeviceNames();
 };
 
 extern TFormSettings *FormSettings;

@@ -10,7 +10,6 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -41,9 +40,6 @@ TSoftWareKiezen::TSoftWareKiezen(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(butOK, &QPushButton::clicked, this, &TSoftWareKiezen::butOKClick);
 
-    inputQuery = [this](const QString &caption, const QString &prompt) {
-        return QInputDialog::getText(this, caption, prompt);
-    };
 }
 
 int TSoftWareKiezen::itemIndex() const { return group_->checkedId(); }
@@ -79,7 +75,7 @@ bool TSoftWareKiezen::confirm()
         return false;
     }
     if (D1->softwareType() != SoftwareType::None) {
-        if (inputQuery(LangString(4), QStringLiteral("Code:")) != serviceCode) {
+        if (messages().inputBox(LangString(4), QStringLiteral("Code:")).value_or(QString()) != serviceCode) {
             messages().showMessage(LangString(5));
             confirmed = true;
             return true;

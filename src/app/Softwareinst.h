@@ -20,8 +20,6 @@ public:
     QPushButton *butOK;
 
     // The input box that asks for the service code: caption and prompt in,
-    // the answer out ("" when cancelled).
-    std::function<QString(const QString &caption, const QString &prompt)> inputQuery;
 
     int itemIndex() const; // -1 when no item is selected
     void setItemIndex(int index);

@@ -3,6 +3,7 @@
 #include "link/Combusy.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -75,3 +76,11 @@ void WidgetMessages::showError(const QString &text)
 
 void WidgetMessages::showBusy(const QString &text) { showBusyWindow(text); }
 void WidgetMessages::hideBusy() { hideBusyWindow(); }
+
+std::optional<QString> WidgetMessages::inputBox(const QString &caption, const QString &prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
+                                               QString(), &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
+}

@@ -60,11 +60,6 @@ private slots:
     void firstLoginLeadsToSoftwareType()
     {
         storeSetting(QStringLiteral("TypeSoftware"), -1);
-        bool codeAsked = false;
-        SoftWareKiezen->inputQuery = [&](const QString &, const QString &) {
-            codeAsked = true;
-            return QString();
-        };
         ModalDriver driver;
         driver.then([](QWidget *) {
             SoftWareKiezen->items[0]->setChecked(true);
@@ -73,7 +68,7 @@ private slots:
         FormLogin->show();
         FormLogin->BitBtn1->click();
         QCOMPARE(driver.seen, QStringList({"SoftWareKiezen"}));
-        QVERIFY(!codeAsked);
+        QVERIFY(f.messages.inputPrompts.isEmpty());
         QCOMPARE(D1->softwareType(), 0);
         QCOMPARE(FormLogin->result(), int(QDialog::Accepted));
     }

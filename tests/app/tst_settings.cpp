@@ -9,14 +9,13 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 class TestSettings : public QObject {
     Q_OBJECT
     ShellFixture f;
-    QStringList codePrompts;
-    QString codeAnswer;
 
     void openSettings()
     {
@@ -36,12 +35,6 @@ private slots:
     void init()
     {
         f.reset();
-        codePrompts.clear();
-        codeAnswer.clear();
-        SoftWareKiezen->inputQuery = [this](const QString &caption, const QString &prompt) {
-            codePrompts << caption + '|' + prompt;
-            return codeAnswer;
-        };
     }
     void cleanup()
     {
@@ -82,10 +75,31 @@ private slots:
         openSettings();
         linkAccess().deviceName = keep;
         QCOMPARE(FormSettings->RadioButton3->text(), QStringLiteral("Com 3"));
-        QCOMPARE(FormSettings->labelDevice[2]->text(), QStringLiteral("/dev/ttyUSB2"));
+        QCOMPARE(FormSettings->editDevice[2]->text(), QStringLiteral("/dev/ttyUSB2"));
         QCOMPARE(FormSettings->GroupBox1->title(), LangString(110));
         QCOMPARE(FormSettings->SpeedButton2->text(), LangString(111));
         QVERIFY(FormSettings->BitBtn3->isHidden());
+    }
+
+    void typedDeviceNameIsWhatTheSlotOpens()
+    {
+        QStringList names{"/dev/a", "/dev/b", "/dev/c", "/dev/d"};
+        const LinkAccess keep = linkAccess();
+        linkAccess().deviceName = [&](int slot) { return names.value(slot); };
+        linkAccess().setDeviceName = [&](int slot, const QString &device) { names[slot] = device; };
+        QString openedDevice;
+        linkAccess().open = [&](int port) {
+            openedDevice = names.value(port);
+            return true;
+        };
+        openSettings();
+        FormSettings->RadioButton2->click();
+        FormSettings->editDevice[1]->setText(QStringLiteral(" /dev/pts/7 "));
+        FormSettings->BitBtn1->click();
+        linkAccess() = keep;
+        QCOMPARE(names, (QStringList{"/dev/a", "/dev/pts/7", "/dev/c", "/dev/d"}));
+        QCOMPARE(openedDevice, QStringLiteral("/dev/pts/7")); // stored before the port is tried
+        QCOMPARE(D1->comPoort(), 1);
     }
 
     void clickClearsTheOthers()
@@ -198,7 +212,7 @@ private slots:
         openSoftwareType();
         SoftWareKiezen->items[2]->setChecked(true);
         SoftWareKiezen->butOK->click();
-        QVERIFY(codePrompts.isEmpty());
+        QVERIFY(f.messages.inputPrompts.isEmpty());
         QCOMPARE(D1->softwareType(), 2);
         QVERIFY(!SoftWareKiezen->isVisible());
     }
@@ -222,11 +236,12 @@ private slots:
         QFETCH(QString, answer);
         QFETCH(int, stored);
         storeSetting(QStringLiteral("TypeSoftware"), 0);
-        codeAnswer = answer;
+        if (!answer.isEmpty())
+            f.messages.answerInput(answer);
         openSoftwareType();
         SoftWareKiezen->items[newType]->setChecked(true);
         SoftWareKiezen->butOK->click();
-        QCOMPARE(codePrompts, QStringList({LangString(4) + "|Code:"}));
+        QCOMPARE(f.messages.inputPrompts, QStringList({LangString(4) + "|Code:"}));
         QCOMPARE(D1->softwareType(), stored);
         QVERIFY(!SoftWareKiezen->isVisible()); // a wrong code closes it as well
         const bool wrong = answer != QLatin1String("462038");
@@ -259,21 +274,21 @@ private slots:
         SoftWareKiezen->close();
         QVERIFY(!SoftWareKiezen->isVisible());
         QCOMPARE(D1->softwareType(), 5);
-        QVERIFY(codePrompts.isEmpty());
+        QVERIFY(f.messages.inputPrompts.isEmpty());
     }
 
     void closeBoxAfterOkAsksNothingMore()
     {
         storeSetting(QStringLiteral("TypeSoftware"), 1);
-        codeAnswer = QStringLiteral("462038");
+        f.messages.answerInput(QStringLiteral("462038"));
         openSoftwareType();
         SoftWareKiezen->items[2]->setChecked(true);
         SoftWareKiezen->butOK->click();
-        QCOMPARE(codePrompts.size(), 1);
+        QCOMPARE(f.messages.inputPrompts.size(), 1);
         // The next time it opens and is closed by its box it asks again.
         openSoftwareType();
         SoftWareKiezen->close();
-        QCOMPARE(codePrompts.size(), 2);
+        QCOMPARE(f.messages.inputPrompts.size(), 2);
         QCOMPARE(D1->softwareType(), 2);
     }
 
@@ -302,7 +317,7 @@ private slots:
         SoftWareKiezen->items[1]->setChecked(true);
         SoftWareKiezen->butOK->click();
         QCOMPARE(D1->softwareType(), 1);
-        QVERIFY(codePrompts.isEmpty());
+        QVERIFY(f.messages.inputPrompts.isEmpty());
     }
 };
 

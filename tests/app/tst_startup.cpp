@@ -57,12 +57,7 @@ private slots:
 
         f.portOpens = false;
         QString messageBeforeSettings;
-        bool codeAsked = false;
         bool portBeforeLogin = false;
-        SoftWareKiezen->inputQuery = [&](const QString &, const QString &) {
-            codeAsked = true;
-            return QString();
-        };
         ModalDriver driver;
         driver
             .then([&](QWidget *w) {
@@ -86,7 +81,7 @@ private slots:
         QCOMPARE(f.opened, QList<int>({0}));
         QCOMPARE(messageBeforeSettings, LangString(87));
         QCOMPARE(f.messages.shown.last().caption, LangString(88));
-        QVERIFY(!codeAsked);
+        QVERIFY(f.messages.inputPrompts.isEmpty());
         QCOMPARE(D1->softwareType(), 1);
         QVERIFY(!FormMain->Timer1->isActive());
         QVERIFY(FormMain->holdStartup);

@@ -22,6 +22,14 @@ Answer ScriptedMessages::messageBox(const QString &text, const QString &caption,
     return script_.isEmpty() ? default_ : script_.takeFirst();
 }
 
+std::optional<QString> ScriptedMessages::inputBox(const QString &caption, const QString &prompt)
+{
+    inputPrompts << caption + QLatin1Char('|') + prompt;
+    if (inputScript_.isEmpty())
+        return std::nullopt;
+    return inputScript_.takeFirst();
+}
+
 void ScriptedMessages::showError(const QString &text) { shown.append({Shown::Error, text, applicationTitle()}); }
 
 void ScriptedMessages::showBusy(const QString &text)

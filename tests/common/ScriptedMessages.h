@@ -20,23 +20,34 @@ public:
 
     void answer(Answer a) { script_.append(a); }
     void setDefaultAnswer(Answer a) { default_ = a; }
+    // The next input box is answered with this text (unscripted: cancelled).
+    void answerInput(const QString &text) { inputScript_.append(text); }
 
     QList<Shown> shown;
     QStringList busyTexts;
+    QStringList inputPrompts; // "caption|prompt" of every input box, in order
     bool busyVisible = false;
 
     QStringList texts() const;   // every text shown, in order
     QString lastText() const;
-    void clear() { shown.clear(); busyTexts.clear(); }
+    void clear()
+    {
+        shown.clear();
+        busyTexts.clear();
+        inputPrompts.clear();
+        inputScript_.clear();
+    }
 
     void showMessage(const QString &text) override;
     Answer messageBox(const QString &text, const QString &caption, Buttons buttons, BoxKind kind) override;
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt) override;
     void showError(const QString &text) override;
     void showBusy(const QString &text) override;
     void hideBusy() override;
 
 private:
     QList<Answer> script_;
+    QStringList inputScript_;
     Answer default_ = Answer::Ok;
     MessageService *previous_ = nullptr;
 };
