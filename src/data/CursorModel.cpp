@@ -83,8 +83,15 @@ bool CursorModel::setData(const QModelIndex &index, const QVariant &value, int r
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    const QString idField = QStringLiteral("ID");
+    const QVariant id = cursor_->valueAt(index.row(), idField); // none on a record being inserted
     cursor_->moveTo(index.row());
-    if (cursor_->currentRow() != index.row() || !cursor_->edit())
+    // Saving or dropping the record left may have moved the rows: the value
+    // belongs to the record that the row showed.
+    if (!id.isNull() && !cursor_->isEditing() && cursor_->value(idField) != id)
+        cursor_->locate(idField, id);
+    const bool onRecord = id.isNull() ? cursor_->currentRow() == index.row() : cursor_->value(idField) == id;
+    if (!onRecord || !cursor_->edit())
         return false;
     cursor_->setValue(fieldAt(index.column()), value);
     return true;

@@ -377,6 +377,38 @@ private slots:
         QCOMPARE(people->state(), Cursor::State::Edit);
     }
 
+    // Saving the pending record moves it in the order; the value typed in
+    // another row still lands on the record that row showed.
+    void modelEditLandsOnTheRowEdited_data()
+    {
+        QTest::addColumn<QString>("pendingName");
+        QTest::addColumn<bool>("pendingIsNew");
+        QTest::newRow("edited record moves down") << QStringLiteral("z") << false;
+        QTest::newRow("new record goes in between") << QStringLiteral("bb") << true;
+    }
+
+    void modelEditLandsOnTheRowEdited()
+    {
+        QFETCH(QString, pendingName);
+        QFETCH(bool, pendingIsNew);
+        for (const char *n : {"a", "b", "c", "d"})
+            add(*people, {{"Naam", n}});
+        CursorModel model(people.get());
+        people->first();
+        QVERIFY(pendingIsNew ? people->append() : people->edit());
+        people->setValue(QStringLiteral("Naam"), pendingName);
+        const int town = model.columnOf(QStringLiteral("Town"));
+        const int rowOfC = 2;
+        QCOMPARE(model.data(model.index(rowOfC, model.columnOf(QStringLiteral("Naam")))).toString(), QStringLiteral("c"));
+        QVERIFY(model.setData(model.index(rowOfC, town), QStringLiteral("Zele")));
+        QCOMPARE(people->text(QStringLiteral("Naam")), QStringLiteral("c"));
+        QVERIFY(people->post());
+        QVERIFY(people->locate(QStringLiteral("Naam"), QStringLiteral("c")));
+        QCOMPARE(people->text(QStringLiteral("Town")), QStringLiteral("Zele"));
+        QVERIFY(people->locate(QStringLiteral("Naam"), QStringLiteral("d")));
+        QCOMPARE(people->text(QStringLiteral("Town")), QString());
+    }
+
     void frozenModelCatchesUpOnce()
     {
         CursorModel model(people.get());
