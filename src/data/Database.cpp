@@ -171,14 +171,12 @@ void Database::commit()
     if (--depth_ > 0)
         return;
     if (rollbackOnly_) {
-        db_.rollback();
-        for (Cursor *cursor : QList<Cursor *>(cursors_))
-            cursor->afterRollback();
+        rollbackAndReread();
         throw StoreError(QStringLiteral("The changes were rolled back (%1).").arg(fileName_));
     }
     if (!db_.commit()) {
         const QString error = db_.lastError().text();
-        db_.rollback();
+        rollbackAndReread(); // the posts are gone: no cursor may go on showing them
         throw StoreError(error);
     }
 }
@@ -191,6 +189,11 @@ void Database::rollback()
         rollbackOnly_ = true; // the outermost scope will roll back
         return;
     }
+    rollbackAndReread();
+}
+
+void Database::rollbackAndReread()
+{
     db_.rollback();
     for (Cursor *cursor : QList<Cursor *>(cursors_))
         cursor->afterRollback();

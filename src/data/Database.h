@@ -59,6 +59,8 @@ public:
     void unregisterCursor(Cursor *cursor) { cursors_.removeAll(cursor); }
 
 private:
+    void rollbackAndReread();
+
     QString fileName_;
     QString connection_;
     QSqlDatabase db_;

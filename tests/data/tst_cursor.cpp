@@ -333,6 +333,34 @@ private slots:
         QCOMPARE(names(*people), (QStringList{"before", "kept"}));
     }
 
+    // A commit the database refuses (another program reads the file) undoes
+    // the posts; the cursors must not go on showing them.
+    void refusedCommitRereadsCursors()
+    {
+        add(*people, {{"Naam", "before"}});
+        QSqlQuery(db->sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        const QString reader = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(db->fileName());
+            QVERIFY(other.open());
+            QSqlQuery read(other);
+            QVERIFY(read.exec(QStringLiteral("BEGIN")));
+            QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM person")) && read.next());
+            {
+                Transaction t(*db);
+                add(*people, {{"Naam", "inside"}});
+                QVERIFY_THROWS_EXCEPTION(StoreError, t.commit());
+            }
+            read.finish();
+            QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(reader);
+        QCOMPARE(names(*people), QStringList{"before"});
+        people->refresh();
+        QCOMPARE(names(*people), QStringList{"before"});
+    }
+
     void schemaStatementsByFileName()
     {
         db->execStatement(QStringLiteral("ALTER TABLE \"person.db\" ADD extra CHAR(30)"));
