@@ -249,12 +249,19 @@ void TD1::CollectLinkedElRings()
 {
     if (softwareType() != SoftwareType::Belgium)
         return;
-    linkedElRings.clear();
-    for (TRingen->first(); !TRingen->eof(); TRingen->next()) {
-        const QString elRing = TRingen->text(QStringLiteral("ELRing"));
+    // The list is read from the rows shown, not by walking the cursor: a walk
+    // would save a pending ring edit, and with the list emptied first a change
+    // the rule has just refused would slip through.
+    QStringList linked;
+    for (int row = 0; row < TRingen->rowCount(); ++row) {
+        if (TRingen->recordNoAt(row) < 0)
+            continue; // a ring still being added
+        const QString elRing = TRingen->valueAt(row, QStringLiteral("ELRing")).toString();
         if (!elRing.isEmpty())
-            linkedElRings << elRing;
+            linked << elRing;
     }
+    linkedElRings = linked;
+    TRingen->last(); // a pending edit is posted here, under the new list
 }
 
 int TD1::softwareType() const

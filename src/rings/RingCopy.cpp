@@ -18,8 +18,10 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
     const bool wasOpen = target.isOpen();
     bool copied = false;
     try {
-        if (source.isEditing())
-            source.post();
+        // A ring its rule refuses stays with the user; walking the list
+        // would only ask the rule again and again.
+        if (source.isEditing() && !source.post())
+            return false;
         // Read the list before writing, so that copies to the fancier himself
         // are not walked again.
         QVector<RingValues> rings;

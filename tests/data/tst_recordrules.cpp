@@ -211,6 +211,24 @@ private slots:
         QVERIFY(D1->TRingen->eof());
     }
 
+    void refusedRingChangeIsNotSavedByTheNextCollection()
+    {
+        addFancier(QStringLiteral("Peeters"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
+        D1->CollectLinkedElRings();
+        D1->TRingen->first();
+        QVERIFY(D1->TRingen->edit());
+        D1->TRingen->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-98-1111111"));
+        QVERIFY(!D1->TRingen->post());
+        // the fancier screen is shown again while the refused change is pending
+        D1->CollectLinkedElRings();
+        QCOMPARE(D1->linkedElRings, QStringList{"0A1B2C3D"});
+        QCOMPARE(D1->TRingen->state(), Cursor::State::Edit);
+        Cursor stored(D1->db(), D1->TRingen->table(), QStringLiteral("stored"));
+        stored.open();
+        QCOMPARE(stored.text(QStringLiteral("DBRing")), QStringLiteral("BE-98-1234567"));
+    }
+
     void newClubAndFancierDefaults_data()
     {
         QTest::addColumn<int>("type");

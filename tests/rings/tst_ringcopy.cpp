@@ -7,7 +7,40 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace fixtures;
+
+namespace {
+// Records the messages shown; a run that keeps showing them is a loop that
+// would never end, so it is broken off.
+class CountedMessages final : public MessageService {
+public:
+    CountedMessages() { previous_ = setMessageService(this); }
+    ~CountedMessages() override { setMessageService(previous_); }
+    QStringList texts;
+
+    void showMessage(const QString &text) override { record(text); }
+    Answer messageBox(const QString &text, const QString &, Buttons, BoxKind) override
+    {
+        record(text);
+        return Answer::Ok;
+    }
+    std::optional<QString> inputBox(const QString &, const QString &) override { return std::nullopt; }
+    void showError(const QString &text) override { record(text); }
+    void showBusy(const QString &) override {}
+    void hideBusy() override {}
+
+private:
+    void record(const QString &text)
+    {
+        texts << text;
+        if (texts.size() > 10)
+            throw std::runtime_error("the same message again and again");
+    }
+    MessageService *previous_ = nullptr;
+};
+} // namespace
 
 class TestRingCopy : public QObject {
     Q_OBJECT
@@ -132,6 +165,27 @@ private slots:
         QCOMPARE(shown.shown.size(), 1);
         QVERIFY(storedRings(to).isEmpty());
         QVERIFY(!D1->TRingen2->isEditing());
+    }
+
+    // A pending ring edit that its save rule refuses stops the copy: nothing
+    // is copied, the rule speaks once and the user's edit is still there.
+    void refusedPendingRingEditStopsTheCopy()
+    {
+        setSoftwareType(0);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-7654321"));
+        D1->CollectLinkedElRings();
+        QVERIFY(D1->TRingen->locate(QStringLiteral("DBRing"), QStringLiteral("BE-98-1234567")));
+        QVERIFY(D1->TRingen->edit());
+        D1->TRingen->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-98-1111111"));
+        CountedMessages shown;
+        QVERIFY(!copyRingsToFancier(to));
+        QCOMPARE(shown.texts, QStringList{RecordRules::LinkedRingMessage});
+        QVERIFY(storedRings(to).isEmpty());
+        QVERIFY(D1->TRingen->isEditing());
+        QCOMPARE(D1->TRingen->text(QStringLiteral("DBRing")), QStringLiteral("BE-98-1111111"));
     }
 };
 
