@@ -80,6 +80,9 @@ TD1::OpenResult TD1::open(const QString &folder)
     if (!db_->isOpen())
         return fail(db_->errorText());
     try {
+        // A file without a single table is a fresh installation that was cut
+        // off before its tables were written: it is made anew.
+        createdFresh_ = createdFresh_ || db_->tableNames().isEmpty();
         if (createdFresh_)
             InitialData::create(*db_);
         createCursors();

@@ -113,6 +113,16 @@ bool Database::hasTable(const QString &table)
     return q.next();
 }
 
+QStringList Database::tableNames()
+{
+    QSqlQuery q = prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    exec(q);
+    QStringList names;
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 QStringList Database::columns(const QString &table)
 {
     QStringList names;

@@ -40,6 +40,7 @@ public:
     void execStatement(const QString &statement);
 
     bool hasTable(const QString &table);
+    QStringList tableNames();
     QStringList columns(const QString &table);
     void createTable(const TableDef &def);
     // The first ID that the next insert into the table will get is above `id`.

@@ -106,6 +106,17 @@ private slots:
         QCOMPARE(D1->TSettings->text(QStringLiteral("Wachtwoord")), QStringLiteral("secret"));
     }
 
+    void emptyFileFromAnInterruptedFirstStart()
+    {
+        TempData data;
+        QFile empty(data.databaseFile());
+        QVERIFY(empty.open(QIODevice::WriteOnly)); // the first start was killed right after creating it
+        empty.close();
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QVERIFY(data.d1().createdFresh());
+        QCOMPARE(D1->TVluchten->recordCount(), 96);
+    }
+
     void fancierCursorShowsTheCurrentClub()
     {
         TempData data;
