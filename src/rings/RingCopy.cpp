@@ -72,8 +72,8 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
 bool copyRingsToFancier(int toSpelerId)
 {
     try {
-        if (D1->TSpeler->isEditing())
-            D1->TSpeler->post();
+        if (D1->TSpeler->isEditing() && !D1->TSpeler->post())
+            return false; // a rule refused the fancier and said why
     } catch (const StoreError &e) {
         messages().showError(e.text());
         return false;
