@@ -2,6 +2,7 @@
 // A new command family is a new row: its byte, the length of the data the
 // program sends with it, and what the device does with it.
 #include "Device.h"
+#include "ReadoutCommands.h"
 
 namespace {
 std::optional<Reply> clubNumberFromDevice(Device &d, const QByteArray &)
@@ -28,6 +29,9 @@ const std::vector<CommandRow> &escapeCommands()
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
         {'F', 4, "club number to device", clubNumberToDevice, {}},
         {'H', 6, "PIN code to device", pinToDevice, {}},
+        {'l', 0, "fancier record for the readout", fancierForReadout, {}},
+        {'v', 0, "flight records", flightsForReadout, {}},
+        {'g', 0, "pigeon records", pigeonsForReadout, {}},
     };
     return table;
 }
@@ -36,6 +40,9 @@ const std::vector<CommandRow> &wakeCommands()
 {
     static const std::vector<CommandRow> table{
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
+        {'l', 0, "fancier record for the readout", fancierForReadout, {}},
+        {'v', 0, "flight records", flightsForReadout, {}},
+        {'g', 0, "pigeon records", pigeonsForReadout, {}},
     };
     return table;
 }

@@ -51,6 +51,18 @@ void Device::receive(char byte, double delayMs)
     const bool escape = dialogue == Dialogue::Escape;
     const QByteArray prefix = escape ? QByteArrayLiteral("\x1b" "A") : QByteArrayLiteral("KWR");
     const QString logged = QStringLiteral("%1+%2").arg(uint8_t(byte), 2, 16, QLatin1Char('0')).arg(delayMs, 0, 'f', 2);
+    if (escape && answersWakeWord && state_ == State::Idle) {
+        sinceFrame_ = (sinceFrame_ + byte).right(4);
+        if (sinceFrame_ == "KWRT") {
+            junk_ << logged;
+            if (log)
+                log(QStringLiteral("RX %1 | wake word").arg(junk_.join(QLatin1Char(' '))));
+            junk_.clear();
+            sinceFrame_.clear();
+            reply(Reply{}, false, QStringLiteral("ready"));
+            return;
+        }
+    }
     if ((state_ == State::Idle || state_ == State::Prefix) && byte != prefix.at(frame_.size())) {
         junk_ << frameLog_;
         reset();
@@ -153,7 +165,9 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
             log(QStringLiteral("# silent instead of %1").arg(note));
         return;
     }
-    const bool escape = dialogue == Dialogue::Escape;
+    // The wake word (the only reply without data) is answered with the one
+    // byte 'O' in either dialogue.
+    const bool escape = dialogue == Dialogue::Escape && withData;
     QByteArray out;
     if (takeFault(Fault::Garbage, &value))
         for (int i = 0; i < value; ++i) {
@@ -181,7 +195,12 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
         char check = sum(frame + r.data);
         if (takeFault(Fault::BadChecksum))
             check = char(check + 1);
-        frame += filler + r.data + check;
+        QByteArray data = r.data;
+        for (auto f = r.fillers.rbegin(); f != r.fillers.rend(); ++f)
+            data.insert(f->first, QByteArray(f->second, char(0xFF)));
+        frame += filler + data;
+        if (!r.endsSilent)
+            frame += check;
     }
     out.append(frame);
     if (send)

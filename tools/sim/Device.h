@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 enum class Dialogue { Wake, Escape };
@@ -30,9 +32,13 @@ struct DeviceEvent {
 struct Reply {
     int status = 0;
     QByteArray data;
+    // (offset in data, count): filler bytes 0xFF sent there, outside the sum.
+    std::vector<std::pair<int, int>> fillers;
+    bool endsSilent = false; // the data breaks off: no checksum byte follows
 };
 
 class Device;
+struct FlightData; // a timing unit's clocked flight (ReadoutCommands.h)
 // Answers a frame at once, or nullopt when the answer waits for something
 // done at the device (a chip at the antenna, the key "C").
 using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteArray &data)>;
@@ -65,6 +71,9 @@ public:
     Dialogue dialogue;
     Memory memory;
     std::vector<Fault> faults;
+    std::shared_ptr<FlightData> flights; // loaded by "flights FILE"
+    // A timing unit answers the wake word in the escape dialogue too.
+    bool answersWakeWord = false;
 
     // Bytes to the line, and the log (one line per frame or event).
     std::function<void(const QByteArray &, const QString &note)> send;
@@ -96,5 +105,6 @@ private:
     const CommandRow *row_ = nullptr;
     int dataLeft_ = 0;
     const CommandRow *waiting_ = nullptr; // a command that waits for an event
+    QByteArray sinceFrame_; // bytes outside any frame, for the wake word
     unsigned garbageSeed_ = 7;
 };

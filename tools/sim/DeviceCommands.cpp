@@ -1,5 +1,6 @@
 // The simulator's own command line: what its user types while it runs.
 #include "Device.h"
+#include "ReadoutCommands.h"
 
 namespace {
 const char *const help =
@@ -16,6 +17,10 @@ const char *const help =
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
     "  dialogue wake|escape | type N   switch the dialogue\n"
+    "  flights FILE                    load a clocked flight for the readout\n"
+    "  unit fault l|v|g KIND [N]       spoil the next reply to l, v or g only\n"
+    "  unit cut l|v|g N                that reply breaks off after N data bytes\n"
+    "  unit show                       what the unit holds for the readout\n"
     "  help | quit\n";
 
 bool parseFault(const QStringList &w, Fault &f, QString &error)
@@ -112,5 +117,7 @@ QString Device::command(const QString &line)
         reset();
         return QStringLiteral("%1 dialogue").arg(dialogue == Dialogue::Wake ? "wake-word" : "escape");
     }
+    if (const auto answer = readoutCommand(*this, w))
+        return *answer;
     return QStringLiteral("unknown command: %1 (try help)").arg(verb);
 }

@@ -56,6 +56,7 @@ int main(int argc, char **argv)
         {QStringLiteral("fault"), QStringLiteral("Fault on every reply: status:N, badsum, silence, zeros:N, filler:N, garbage:N."), QStringLiteral("F")},
         {QStringLiteral("club"), QStringLiteral("Club number the device holds."), QStringLiteral("XXXX")},
         {QStringLiteral("pin"), QStringLiteral("PIN code the device holds."), QStringLiteral("XXXXXX")},
+        {QStringLiteral("flights"), QStringLiteral("A clocked flight for the readout (JSON)."), QStringLiteral("FILE")},
     });
     parser.process(app);
 
@@ -84,6 +85,13 @@ int main(int argc, char **argv)
     for (const QString &what : {QStringLiteral("club"), QStringLiteral("pin")})
         if (parser.isSet(what))
             device.command(what + QLatin1Char(' ') + parser.value(what));
+    if (parser.isSet(QStringLiteral("flights"))) {
+        const QString answer = device.command(QStringLiteral("flights ") + parser.value(QStringLiteral("flights")));
+        if (!answer.startsWith(QLatin1String("flights loaded"))) {
+            std::fprintf(stderr, "loftmate-sim: %s\n", qPrintable(answer));
+            return 2;
+        }
+    }
     for (QString f : parser.values(QStringLiteral("fault"))) {
         const QString answer = device.command(QStringLiteral("fault ") + f.replace(QLatin1Char(':'), QLatin1Char(' ')) + QStringLiteral(" always"));
         if (!answer.endsWith(QLatin1String(" set"))) {
