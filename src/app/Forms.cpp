@@ -17,6 +17,8 @@
 #include "link/Communicatie.h"
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
+#include "races/Kiesvlucht.h"
+#include "readout/ReadoutScreen.h"
 #include "rings/Genringen.h"
 #include "rings/Spelerdetail.h"
 
@@ -57,6 +59,7 @@ std::optional<int> createForms()
     // FormVluchtenNL (race list) joins here.
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
+    FormKiesVlucht = new TFormKiesVlucht(FormMain);
 
     FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
     return std::nullopt;
@@ -82,6 +85,7 @@ void destroyForms()
     FormLokalen = nullptr;
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
+    FormKiesVlucht = nullptr;
     delete FormCommunicatie;
     FormCommunicatie = nullptr;
     delete D1;
@@ -110,7 +114,7 @@ QDialog *backupScreen()
 
 void runFlightDataReadout()
 {
-    // The flight-data readout (into FormOverige->SaveDialog1's file) joins here.
+    runReadoutScreen(*FormKiesVlucht, *FormOverige->SaveDialog1, serialLink());
 }
 
 void switchRingGrids(int softwareType)
