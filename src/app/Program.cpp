@@ -7,9 +7,21 @@
 #include "app/Strings.h"
 #include "app/WidgetMessages.h"
 #include "link/EscapeFilter.h"
+#include "readout/ReadoutCommandLine.h"
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
+    // The command line: help, and the readout without any window.
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(commandLineHelp().constData(), stdout);
+        return 0;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "readout") == 0)
+        return runReadoutCommand(argc, argv);
+
     TApplication app(argc, argv);
     WidgetMessages widgetMessages;
     setMessageService(&widgetMessages);

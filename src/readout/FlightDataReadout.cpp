@@ -9,7 +9,7 @@
 using namespace ReadoutRecords;
 
 const QString FlightDataReadout::PortStep = QStringLiteral("port");
-const QString FlightDataReadout::StatusStep = QStringLiteral("status");
+const QString FlightDataReadout::StatusStep = QStringLiteral("wake word");
 const QString FlightDataReadout::FancierStep = QStringLiteral("fancier record");
 const QString FlightDataReadout::FlightStep = QStringLiteral("flight records");
 const QString FlightDataReadout::ChoiceStep = QStringLiteral("flight choice");
