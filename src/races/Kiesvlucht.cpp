@@ -28,6 +28,8 @@ TFormKiesVlucht::TFormKiesVlucht(QWidget *parent) : QDialog(parent)
     DB3DGrid1->setReadOnly(true);
     DB3DGrid1->setModel(model_);
     DB3DGrid1->horizontalHeader()->setStretchLastSection(true);
+    DB3DGrid1->setColumnWidth(0, 44);
+    DB3DGrid1->setColumnWidth(1, 180);
 
     BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("&Choose"));
     BitBtn1->setDefault(true);
