@@ -201,14 +201,23 @@ bool FlightDataReadout::fetchFlight(QByteArray &flight, int &matches)
     link_.WriteChecksum();
     if (!link_.ReadAck())
         return false;
-    for (;;) {
+    for (int records = 0;; ++records) {
         int first = link_.ReadByte();
-        while (first == Filler) {
+        for (int fillers = 0; first == Filler; ++fillers) {
             link_.UncountByte(Filler);
+            if (fillers == MaxFillers) {
+                messages().showMessage(LangString(29)); // nothing but fillers: no answer
+                return false;
+            }
             first = link_.ReadByte();
         }
         if (first < 0) { // Escape ended the wait
             stopped();
+            return false;
+        }
+        if (records == MaxFlights && first != EndMark) {
+            messages().messageBox(QStringLiteral("Error : More than %1 flights in device").arg(MaxFlights),
+                                  flightsCaption, Buttons::Ok, BoxKind::Error);
             return false;
         }
         QByteArray record;

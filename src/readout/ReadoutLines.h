@@ -15,6 +15,10 @@ constexpr int PigeonSize = 77;   // one per pigeon, answers to 'g'
 constexpr char EndMark = 'X';    // first byte of the record that ends a list
 constexpr uint8_t Filler = 0xFF; // may stand before a flight record; not in the sum
 constexpr int MaxPigeons = 1000; // pigeon records taken per unit
+// Bounds of the flight list: a line that only hums (a stream of 0x00 or
+// 0xFF bytes from a loose cable) must not keep the readout going for ever.
+constexpr int MaxFlights = 1000;
+constexpr int MaxFillers = 1000; // in a row
 constexpr char LeftOut = '5';    // pigeon state: no line in the file
 constexpr char Clocked = '1';    // pigeon state: its clocking data is written
 } // namespace ReadoutRecords

@@ -103,6 +103,19 @@ private slots:
                                                         << QStringList{completed};
         QTest::addRow("fillers, escape dialogue") << 5 << fillers << QStringLiteral("RACE 3") << expectedBlock(21)
                                                   << QStringList{completed};
+        QJsonObject endless = unit(oneFlight);
+        endless.insert(QStringLiteral("fillersBeforeEnd"), 1001);
+        QTest::addRow("nothing but fillers") << 3 << endless << QString() << QByteArray() << QStringList{LangString(29)};
+        QJsonObject full = unit(oneFlight);
+        full.insert(QStringLiteral("fillersBeforeEnd"), 1000);
+        QTest::addRow("1000 fillers still taken") << 5 << full << QString() << expectedBlock(1) << QStringList{completed};
+        QJsonArray many;
+        for (int i = 0; i < 1001; ++i)
+            many.append(flight(QStringLiteral("OLD %1").arg(i), 1));
+        QTest::addRow("more than 1000 flights") << 3 << unit(many) << QStringLiteral("OLD 7") << QByteArray()
+                                                << QStringList{QStringLiteral("Error : More than 1000 flights in device")};
+        many.removeLast();
+        QTest::addRow("1000 flights") << 3 << unit(many) << QStringLiteral("OLD 7") << expectedBlock(1) << QStringList{completed};
     }
     void oneUnit()
     {
