@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Softwareinst.h"
 #include "app/Wachtwoord.h"
+#include "backup/Backup.h"
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "club/Lokalen.h"
@@ -47,6 +48,7 @@ std::optional<int> createForms()
     // FormVluchten (race badges) joins here.
     FormLogin = new TFormLogin(FormMain);
     // FormBackup and RepLiefhebbers join here.
+    FormBackup = new TFormBackup(FormMain);
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
     FormPincode1 = new TFormPincode1(FormMain);
     FormPincode2 = new TFormPincode2(FormMain);
@@ -76,6 +78,7 @@ void destroyForms()
     FormLanden = nullptr;
     FormMaatschappij = nullptr;
     FormLogin = nullptr;
+    FormBackup = nullptr;
     FormGenereerRingen = nullptr;
     FormPincode1 = nullptr;
     FormPincode2 = nullptr;
@@ -105,7 +108,7 @@ QDialog *mainMenuScreen(MainScreen screen)
 
 QDialog *backupScreen()
 {
-    return nullptr; // FormBackup, the backup archive
+    return FormBackup;
 }
 
 void runFlightDataReadout()
