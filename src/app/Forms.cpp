@@ -19,6 +19,8 @@
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
 #include "rings/Genringen.h"
+#include "reports/RepLiefhebber.h"
+#include "reports/RepLiefhebbers.h"
 #include "rings/Spelerdetail.h"
 
 #include <QTimer>
@@ -49,6 +51,7 @@ std::optional<int> createForms()
     FormLogin = new TFormLogin(FormMain);
     // FormBackup and RepLiefhebbers join here.
     FormBackup = new TFormBackup(FormMain);
+    RepLiefhebbers = new TRepLiefhebbers(FormMain);
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
     FormPincode1 = new TFormPincode1(FormMain);
     FormPincode2 = new TFormPincode2(FormMain);
@@ -59,8 +62,11 @@ std::optional<int> createForms()
     // FormVluchtenNL (race list) joins here.
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
+    RepLiefhebber = new TRepLiefhebber(FormMain);
+    RepLiefhebberInt = new TRepLiefhebberInt(FormMain);
 
     FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
+    FormSpelers->printFancierList = [] { RepLiefhebbers->preview(); };
     return std::nullopt;
 }
 
@@ -79,6 +85,9 @@ void destroyForms()
     FormMaatschappij = nullptr;
     FormLogin = nullptr;
     FormBackup = nullptr;
+    RepLiefhebbers = nullptr;
+    RepLiefhebber = nullptr;
+    RepLiefhebberInt = nullptr;
     FormGenereerRingen = nullptr;
     FormPincode1 = nullptr;
     FormPincode2 = nullptr;
