@@ -139,6 +139,9 @@ bool ArchiveReader::read(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+    // Any file may be chosen: one that is no archive is not read into memory.
+    if (!file.peek(HeaderSize).startsWith(Magic))
+        return fail(QStringLiteral("The file is not a backup archive."));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));

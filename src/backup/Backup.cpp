@@ -35,6 +35,8 @@ TFormBackup::TFormBackup(QWidget *parent) : QDialog(parent)
     BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("&OK"));
     BitBtn2 = namedButton(this, "BitBtn2");
     BitBtn3 = namedButton(this, "BitBtn3");
+    for (QPushButton *b : {BitBtn1, BitBtn2, BitBtn3})
+        b->setMinimumWidth(100); // room for every language's caption
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(Edit1, 0, 0);
