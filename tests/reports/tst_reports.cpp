@@ -9,10 +9,12 @@
 #include "reports/RepLiefhebbers.h"
 #include "reports/ReportData.h"
 #include "rings/RingFixtures.h"
+#include "rings/Spelerdetail.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -133,7 +135,9 @@ class TestReports : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QProcess::execute(QStringLiteral("pdftotext"), {QStringLiteral("-v")}) == 0,
+        QProcess probe;
+        probe.start(QStringLiteral("pdftotext"), {QStringLiteral("-v")});
+        QVERIFY2(probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0,
                  "pdftotext (poppler-utils, installed by scripts/setup.sh) is needed by these tests");
     }
 
@@ -385,6 +389,25 @@ private slots:
         QCOMPARE(D1->TSpeler->filter(), before);
         QCOMPARE(D1->TSpeler->recordCount(), filteredBefore ? 1 : 3);
         QCOMPARE(D1->TSpeler->id(), id);
+    }
+
+    // The fancier screen's print button shows the card of its fancier.
+    void fancierScreenPrintButton()
+    {
+        setSoftwareType(0);
+        addFancier(QStringLiteral("AERTS"));
+        const int id = janssens();
+        TFormSpeler screen;
+        QVERIFY(screen.BitBtn8->isEnabled());
+        int shownId = -1, shownFanciers = -1;
+        card->showPreview = [&](BandedReport &) {
+            shownId = D1->TSpeler->id();
+            shownFanciers = D1->TSpeler->recordCount();
+        };
+        screen.BitBtn8->click();
+        QCOMPARE(shownId, id);
+        QCOMPARE(shownFanciers, 1);
+        QCOMPARE(D1->TSpeler->recordCount(), 2);
     }
 
     // International ring mode prints the international card.
