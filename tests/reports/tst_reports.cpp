@@ -13,7 +13,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -408,6 +411,27 @@ private slots:
         QCOMPARE(shownId, id);
         QCOMPARE(shownFanciers, 1);
         QCOMPARE(D1->TSpeler->recordCount(), 2);
+    }
+
+    // The preview shows the pages and offers to save them as a PDF file.
+    void previewOffersSaveAsPdf()
+    {
+        addFancier(QStringLiteral("JANSSENS"));
+        int previewPages = -1;
+        bool savePdf = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            if (auto *widget = dialog->findChild<QPrintPreviewWidget *>())
+                previewPages = widget->pageCount();
+            for (QAction *action : dialog->findChildren<QAction *>())
+                savePdf = savePdf || action->text() == QLatin1String("Save as PDF");
+            dialog->reject();
+        });
+        list->preview();
+        QCOMPARE(previewPages, 1);
+        QVERIFY(savePdf);
     }
 
     // International ring mode prints the international card.
