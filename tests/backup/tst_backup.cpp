@@ -215,6 +215,31 @@ private slots:
         QCOMPARE(messages.shown.first().text, LangString(12));
     }
 
+    // A second program holding the database locked for writing: the
+    // snapshot waits a while, then the backup fails with its message and
+    // leaves no archive.
+    void backupWhileLockedBySecondConnection()
+    {
+        addFancier(QStringLiteral("JANSSENS"));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            ScriptedMessages messages;
+            QVERIFY(!DataBackup::makeBackup(*D1, archivePath()));
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY(messages.shown.first().text.startsWith(LangString(12)));
+            QVERIFY(!QFile::exists(archivePath()));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+    }
+
     // A good archive brings back every record of every table, keeps the
     // replaced data as a safety copy, and new records follow the returned ones.
     void restoreBringsBackEveryRecord()
