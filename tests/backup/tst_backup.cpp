@@ -59,6 +59,17 @@ QStringList dumpFile(const QString &file)
 
 QStringList dumpLive() { return dump(D1->db().sql()); }
 
+// The last number given out per table.
+QStringList sequences()
+{
+    QSqlQuery q(D1->db().sql());
+    QStringList list;
+    if (q.exec(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name")))
+        while (q.next())
+            list << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    return list;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);
@@ -248,6 +259,7 @@ private slots:
         ScriptedMessages messages;
         QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
         const QStringList backedUp = dumpLive();
+        const QStringList sequencesBackedUp = sequences();
 
         // Meanwhile: a fancier deleted, rings added, the settings changed.
         D1->TSpeler->first();
@@ -272,10 +284,8 @@ private slots:
         QCOMPARE(D1->TSpeler->recordCount(), 2);
         QVERIFY(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("JANSSENS")));
         QCOMPARE(shownRings(D1->TRingen), (QStringList{"BE-98-1234567", "BE-99-0000002"}));
-        // A new fancier does not take the number of one deleted after the backup.
-        const int vermeulen = addFancier(QStringLiteral("VERMEULEN"));
-        const int newest = addFancier(QStringLiteral("WOUTERS"));
-        QVERIFY(newest > vermeulen);
+        // New records are numbered as they would have been after the backup.
+        QCOMPARE(sequences(), sequencesBackedUp);
 
         // And so does a data module opened afresh, as at the next start.
         const QStringList now = dumpLive();
