@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Softwareinst.h"
 #include "app/Wachtwoord.h"
+#include "backup/Backup.h"
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "club/Lokalen.h"
@@ -20,6 +21,8 @@
 #include "races/Kiesvlucht.h"
 #include "readout/ReadoutScreen.h"
 #include "rings/Genringen.h"
+#include "reports/RepLiefhebber.h"
+#include "reports/RepLiefhebbers.h"
 #include "rings/Spelerdetail.h"
 
 #include <QTimer>
@@ -49,6 +52,8 @@ std::optional<int> createForms()
     // FormVluchten (race badges) joins here.
     FormLogin = new TFormLogin(FormMain);
     // FormBackup and RepLiefhebbers join here.
+    FormBackup = new TFormBackup(FormMain);
+    RepLiefhebbers = new TRepLiefhebbers(FormMain);
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
     FormPincode1 = new TFormPincode1(FormMain);
     FormPincode2 = new TFormPincode2(FormMain);
@@ -59,9 +64,12 @@ std::optional<int> createForms()
     // FormVluchtenNL (race list) joins here.
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
+    RepLiefhebber = new TRepLiefhebber(FormMain);
+    RepLiefhebberInt = new TRepLiefhebberInt(FormMain);
     FormKiesVlucht = new TFormKiesVlucht(FormMain);
 
     FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
+    FormSpelers->printFancierList = [] { RepLiefhebbers->preview(); };
     return std::nullopt;
 }
 
@@ -79,6 +87,10 @@ void destroyForms()
     FormLanden = nullptr;
     FormMaatschappij = nullptr;
     FormLogin = nullptr;
+    FormBackup = nullptr;
+    RepLiefhebbers = nullptr;
+    RepLiefhebber = nullptr;
+    RepLiefhebberInt = nullptr;
     FormGenereerRingen = nullptr;
     FormPincode1 = nullptr;
     FormPincode2 = nullptr;
@@ -109,7 +121,7 @@ QDialog *mainMenuScreen(MainScreen screen)
 
 QDialog *backupScreen()
 {
-    return nullptr; // FormBackup, the backup archive
+    return FormBackup;
 }
 
 void runFlightDataReadout()

@@ -5,9 +5,12 @@
 #include "app/Forms.h"
 #include "app/Settings.h"
 #include "app/Strings.h"
+#include "backup/DataBackup.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QPushButton>
@@ -33,15 +36,15 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
     butBackup = button(1, 1);
     butClose = button(0, 2);
     butRestore = button(1, 2);
-    // Hidden from the start; nothing shows them.
-    butBackup->hide();
+    // Clubs keep backups of their ring assignments: making and returning a
+    // backup are offered; the information box stays hidden.
     butInfo->hide();
-    butRestore->hide();
 
     connect(butInstellingen, &QPushButton::clicked, this, &TFormOverige::butInstellingenClick);
     connect(butReadOut, &QPushButton::clicked, this, &TFormOverige::butReadOutClick);
     connect(butBackup, &QPushButton::clicked, this, &TFormOverige::butBackupClick);
     connect(butInfo, &QPushButton::clicked, this, &TFormOverige::butInfoClick);
+    connect(butRestore, &QPushButton::clicked, this, &TFormOverige::butRestoreClick);
     connect(butClose, &QPushButton::clicked, this, &QDialog::accept);
 
     SaveDialog1 = new QFileDialog(this);
@@ -88,3 +91,14 @@ void TFormOverige::butBackupClick()
 }
 
 void TFormOverige::butInfoClick() { FormAbout->exec(); }
+
+void TFormOverige::butRestoreClick()
+{
+    const QString archive = QFileDialog::getOpenFileName(
+        this, LangString(93), QDir::homePath(), QStringLiteral("Backup bestanden (*.bak);;Alle bestanden (*)"));
+    if (archive.isEmpty())
+        return;
+    // The screens start again on the returned data: the program ends.
+    if (DataBackup::returnBackup(*D1, archive))
+        QCoreApplication::exit(0);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The other-functions menu: setup, the flight-data readout (international
-// software types only) and close; backup, info and restore stay hidden.
+// software types only), making and returning a backup, and close; the
+// information box stays hidden.
 #include <QDialog>
 
 class Backdrop;
@@ -21,6 +22,7 @@ public:
     void butReadOutClick();
     void butBackupClick();
     void butInfoClick();
+    void butRestoreClick();
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -6,6 +6,7 @@
 #include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
+#include "reports/RepLiefhebber.h"
 #include "rings/Genringen.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
@@ -156,8 +157,8 @@ void TFormSpeler::buildButtons()
     CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
     CheckBox2->setChecked(true);
     // The device commands (upload, download, reading and finding a ring at
-    // the antenna) and the printed card come with their own handlers.
-    for (QPushButton *b : {butVanDA, butNaarDA, BitBtn6, BitBtn3, BitBtn8})
+    // the antenna) come with their own handlers.
+    for (QPushButton *b : {butVanDA, butNaarDA, BitBtn6, BitBtn3})
         b->setEnabled(false);
 
     // Fancier fields on the left.
@@ -232,6 +233,7 @@ void TFormSpeler::buildButtons()
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpeler::BitBtn5Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TFormSpeler::BitBtn7Click);
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
+    connect(BitBtn8, &QPushButton::clicked, this, &TFormSpeler::BitBtn8Click);
     // Also when a command ticks the box itself.
     connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
 }
@@ -439,4 +441,10 @@ void TFormSpeler::BitBtn7Click()
 void TFormSpeler::butCopyClick()
 {
     FormKiesLiefhebber->exec();
+}
+
+// The card of this fancier with his rings, in the print preview.
+void TFormSpeler::BitBtn8Click()
+{
+    guarded([] { printFancierCard(); });
 }

@@ -61,6 +61,7 @@ public:
     void CheckBox2Click();
     void BitBtn7Click();
     void butCopyClick();
+    void BitBtn8Click();
 
     void done(int result) override;
 

@@ -214,9 +214,9 @@ private slots:
         QCOMPARE(!FormOverige->butReadOut->isHidden(), visible);
         QVERIFY(!FormOverige->butInstellingen->isHidden());
         QVERIFY(!FormOverige->butClose->isHidden());
-        QVERIFY(FormOverige->butBackup->isHidden());
+        QVERIFY(!FormOverige->butBackup->isHidden());
         QVERIFY(FormOverige->butInfo->isHidden());
-        QVERIFY(FormOverige->butRestore->isHidden());
+        QVERIFY(!FormOverige->butRestore->isHidden());
     }
 
     void menusTakeTexts()

@@ -1,0 +1,344 @@
+#include "backup/DataBackup.h"
+
+#include "app/Messages.h"
+#include "app/Registry.h"
+#include "app/Strings.h"
+#include "backup/Archief.h"
+#include "data/Data1.h"
+#include "data/Tables.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+QAtomicInt sideCounter;
+
+// A connection of its own to a database file, beside the data module's:
+// it reads the last committed state, whatever the screens hold open.
+class SideConnection {
+public:
+    SideConnection(const QString &file, bool readOnly)
+        : name_(QStringLiteral("loftmate-backup-%1").arg(sideCounter.fetchAndAddRelaxed(1)))
+    {
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+        db_.setDatabaseName(file);
+        // Wait a while for a writer that holds the file locked.
+        db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db_.open())
+            error_ = db_.lastError().text();
+    }
+    ~SideConnection()
+    {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+    }
+    bool isOpen() const { return error_.isEmpty(); }
+    QString error() const { return error_; }
+    QSqlDatabase &db() { return db_; }
+
+private:
+    QString name_;
+    QSqlDatabase db_;
+    QString error_;
+};
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The committed state of the database file, written by the database into a
+// file that does not exist yet.
+bool snapshot(const QString &databaseFile, const QString &target, QString *error)
+{
+    SideConnection side(databaseFile, true);
+    if (!side.isOpen()) {
+        *error = side.error();
+        return false;
+    }
+    QSqlQuery q(side.db());
+    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    q.addBindValue(target);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+// The settings kept outside the database, as an ini file.
+bool writeSettingsFile(const QString &target)
+{
+    QFile::remove(target);
+    {
+        QFile file(target); // exists even when there is nothing to keep
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    QSettings ini(target, QSettings::IniFormat);
+    const auto key = openRegistryKey();
+    for (const QString &name : key->allKeys())
+        ini.setValue(name, key->value(name));
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+// Cursors holding a record being edited save it, details before their masters.
+QList<Cursor *> cursorsDetailsFirst(TD1 &d1)
+{
+    return {d1.TRingen,   d1.TRingen2,   d1.TRingenInt,    d1.TRingenInt2, d1.TSpeler,
+            d1.TSpeler2,  d1.TSpelerKopie, d1.TMaatschappij, d1.TMaatschappij2, d1.TSettings,
+            d1.TLanden,   d1.TVluchten,  d1.TVlucht1,      d1.TVlucht2,    d1.TLogboek};
+}
+
+void refuse(const QString &why)
+{
+    messages().messageBox(QStringLiteral("This archive cannot be returned: %1\nNothing has been changed.").arg(why),
+                          LangString(93), Buttons::Ok, BoxKind::Error);
+}
+
+// The checks a database must pass before it may replace the current one:
+// the database's own integrity check, and the ten tables with every field.
+bool checkDatabase(const QString &file, QString *why)
+{
+    SideConnection side(file, true);
+    if (!side.isOpen()) {
+        *why = QStringLiteral("its database cannot be opened (%1).").arg(side.error());
+        return false;
+    }
+    QSqlQuery q(side.db());
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        *why = QStringLiteral("its database is damaged (%1).").arg(q.lastError().text());
+        return false;
+    }
+    QStringList problems;
+    while (q.next())
+        problems << q.value(0).toString();
+    if (problems != QStringList{QStringLiteral("ok")}) {
+        *why = QStringLiteral("its database is damaged (%1).").arg(problems.mid(0, 3).join(QStringLiteral("; ")));
+        return false;
+    }
+    for (const TableDef *table : Tables::all()) {
+        QSet<QString> columns;
+        if (q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table->name))))
+            while (q.next())
+                columns.insert(q.value(1).toString().toLower());
+        if (columns.isEmpty()) {
+            *why = QStringLiteral("its database has no table %1.").arg(table->name);
+            return false;
+        }
+        for (const FieldDef &f : table->fields)
+            if (!columns.contains(f.name.toLower())) {
+                *why = QStringLiteral("the table %1 has no field %2.").arg(table->name, f.name);
+                return false;
+            }
+    }
+    return true;
+}
+
+void execOrThrow(Database &db, const QString &statement, const QVariant &bound = QVariant())
+{
+    QSqlQuery q = db.prepare(statement);
+    if (bound.isValid())
+        q.addBindValue(bound);
+    db.exec(q);
+}
+
+// Every table's records from the attached database "restored", in one
+// transaction: a failure leaves every table as it was.
+void replaceRecords(Database &db)
+{
+    Transaction transaction(db);
+    for (const TableDef *table : Tables::all()) {
+        QStringList fields;
+        for (const FieldDef &f : table->fields)
+            fields << quoted(f.name);
+        const QString list = fields.join(QLatin1Char(','));
+        execOrThrow(db, QStringLiteral("DELETE FROM main.%1").arg(quoted(table->name)));
+        execOrThrow(db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restored.%1")
+                            .arg(quoted(table->name), list));
+    }
+    // The numbers the next new records get follow the returned records.
+    execOrThrow(db, QStringLiteral("DELETE FROM main.sqlite_sequence"));
+    QSqlQuery has = db.prepare(QStringLiteral("SELECT 1 FROM restored.sqlite_master WHERE name='sqlite_sequence'"));
+    db.exec(has);
+    if (has.next())
+        execOrThrow(db, QStringLiteral("INSERT INTO main.sqlite_sequence (name, seq) "
+                                       "SELECT name, seq FROM restored.sqlite_sequence"));
+    transaction.commit();
+}
+
+bool replaceFrom(TD1 &d1, const QString &file, QString *error)
+{
+    Database &db = d1.db();
+    try {
+        execOrThrow(db, QStringLiteral("ATTACH DATABASE ? AS restored"), file);
+    } catch (const StoreError &e) {
+        *error = e.text();
+        return false;
+    }
+    bool done = true;
+    try {
+        replaceRecords(db);
+    } catch (const StoreError &e) {
+        *error = e.text();
+        done = false;
+    }
+    QSqlQuery(db.sql()).exec(QStringLiteral("DETACH DATABASE restored"));
+    return done;
+}
+
+// A name beside the database that no file has yet.
+QString safetyCopyName(const QString &folder)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1.sqlite").arg(stamp));
+    for (int n = 2; QFile::exists(name); ++n)
+        name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1-%2.sqlite").arg(stamp).arg(n));
+    return name;
+}
+
+// The records the data module shows are those returned; the current club is
+// the returned default club, as at start-up.
+void showReturnedData(TD1 &d1)
+{
+    for (Cursor *c : cursorsDetailsFirst(d1))
+        if (c->isEditing())
+            c->cancel();
+    for (Cursor *c : cursorsDetailsFirst(d1))
+        if (c->isOpen())
+            c->refresh();
+    d1.TSettings->first();
+    d1.TMaatschappij->locate(QStringLiteral("ID"), d1.TSettings->value(QStringLiteral("HuidigLokaal")));
+}
+} // namespace
+
+namespace DataBackup {
+
+QString databaseEntry() { return QStringLiteral("loftmate.sqlite"); }
+QString settingsEntry() { return QStringLiteral("Loftmate.ini"); }
+
+QString proposedFileName(const QDate &day)
+{
+    return QStringLiteral("backup-%1.bak").arg(day.toString(Qt::ISODate));
+}
+
+QString proposedPath(const QDate &day) { return QDir::home().filePath(proposedFileName(day)); }
+
+bool saveOpenEdits(TD1 &d1)
+{
+    for (Cursor *c : cursorsDetailsFirst(d1)) {
+        if (!c->isEditing())
+            continue;
+        try {
+            if (c->checkBrowseMode())
+                continue;
+        } catch (const StoreError &e) {
+            messages().showError(e.text());
+        }
+        messages().messageBox(QStringLiteral("The record being edited could not be saved, so no backup was made."),
+                              LangString(13), Buttons::Ok, BoxKind::Warning);
+        return false;
+    }
+    return true;
+}
+
+bool makeBackup(TD1 &d1, const QString &archivePath)
+{
+    if (!saveOpenEdits(d1))
+        return false;
+    QTemporaryDir work;
+    QString error;
+    if (!work.isValid() || !snapshot(d1.databaseFile(), work.filePath(databaseEntry()), &error)
+        || !writeSettingsFile(work.filePath(settingsEntry()))) {
+        messages().messageBox(LangString(12) + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
+                              LangString(13), Buttons::Ok, BoxKind::Error);
+        return false;
+    }
+    ArchiveWriter writer;
+    writer.AddFile(databaseEntry());
+    writer.AddFile(settingsEntry());
+    writer.SetSourceDir(work.path());
+    writer.SetArchiveName(archivePath);
+    return writer.WriteArchive();
+}
+
+bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
+{
+    ArchiveReader archive;
+    if (!archive.read(archivePath)) {
+        refuse(archive.errorText());
+        return false;
+    }
+    const ArchiveReader::Entry *database = archive.entry(databaseEntry());
+    if (!database) {
+        refuse(QStringLiteral("it holds no Loftmate database."));
+        return false;
+    }
+
+    // Unpacked beside the database, on the same disk.
+    const QString folder = QFileInfo(d1.databaseFile()).absolutePath();
+    QTemporaryDir work(QDir(folder).filePath(QStringLiteral("restore-XXXXXX")));
+    const QString candidate = work.filePath(databaseEntry());
+    QFile out(candidate);
+    if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(database->content) != database->content.size()
+        || !out.flush()) {
+        refuse(QStringLiteral("it cannot be unpacked in %1.").arg(QDir::toNativeSeparators(folder)));
+        return false;
+    }
+    out.close();
+    QString why;
+    if (!checkDatabase(candidate, &why)) {
+        refuse(why);
+        return false;
+    }
+
+    const QString keep = safetyCopyName(folder);
+    QString error;
+    if (d1.db().inTransaction() || !snapshot(d1.databaseFile(), keep, &error)) {
+        QFile::remove(keep);
+        refuse(QStringLiteral("the current data could not be kept as a safety copy (%1).").arg(error));
+        return false;
+    }
+
+    if (!replaceFrom(d1, candidate, &error)) {
+        messages().messageBox(
+            QStringLiteral("The backup could not be returned (%1).\nThe data is as it was.").arg(error),
+            LangString(93), Buttons::Ok, BoxKind::Error);
+        return false; // the rolled-back transaction has had the cursors read again
+    }
+    showReturnedData(d1);
+    if (safetyCopy)
+        *safetyCopy = keep;
+    return true;
+}
+
+bool returnBackup(TD1 &d1, const QString &archivePath)
+{
+    const QString question =
+        QStringLiteral("Every club, fancier, ring, race and setting now stored will be replaced by those of the "
+                       "backup\n%1\n\nContinue?")
+            .arg(QDir::toNativeSeparators(archivePath));
+    if (messages().messageBox(question, LangString(93), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+        return false;
+    QString safetyCopy;
+    if (!restoreBackup(d1, archivePath, &safetyCopy))
+        return false;
+    messages().messageBox(QStringLiteral("The backup has been returned. The data as it was before is kept in\n%1\n\n"
+                                         "The program closes now; please start it again.")
+                              .arg(QDir::toNativeSeparators(safetyCopy)),
+                          LangString(93), Buttons::Ok, BoxKind::Information);
+    return true;
+}
+
+} // namespace DataBackup

@@ -1,0 +1,453 @@
+// Making a backup of the live data and returning it: what the archive
+// holds, a record being edited, and a returned archive bringing back every
+// record while a bad one changes nothing.
+#include "app/Registry.h"
+#include "app/Strings.h"
+#include "backup/Archief.h"
+#include "backup/DataBackup.h"
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "data/Tables.h"
+#include "rings/RingFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+// Every record of every table as text, read straight from a database file.
+QStringList dump(QSqlDatabase db)
+{
+    QStringList rows;
+    for (const TableDef *table : Tables::all()) {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table->name))) {
+            rows << table->name + QStringLiteral(": unreadable");
+            continue;
+        }
+        while (q.next()) {
+            QStringList values;
+            for (int i = 0; i < q.record().count(); ++i)
+                values << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+            rows << table->name + QLatin1Char(':') + values.join(QLatin1Char('|'));
+        }
+    }
+    return rows;
+}
+
+QStringList dumpFile(const QString &file)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dump"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open())
+            rows = dump(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dump"));
+    return rows;
+}
+
+QStringList dumpLive() { return dump(D1->db().sql()); }
+
+// The last number given out per table.
+QStringList sequences()
+{
+    QSqlQuery q(D1->db().sql());
+    QStringList list;
+    if (q.exec(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name")))
+        while (q.next())
+            list << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    return list;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(content), content.size());
+}
+
+void sql(const QString &statement)
+{
+    QSqlQuery q = D1->db().prepare(statement);
+    D1->db().exec(q);
+}
+
+QByteArray le32(quint32 v)
+{
+    QByteArray b(4, '\0');
+    qToLittleEndian(v, b.data());
+    return b;
+}
+
+// An archive of the given files, made by the writer.
+QByteArray archiveOf(const QList<QPair<QString, QByteArray>> &files)
+{
+    QByteArray data = Archive::header(int(files.size()));
+    for (const auto &f : files)
+        data += Archive::directoryEntry(f.first);
+    for (const auto &f : files)
+        data += le32(quint32(f.second.size())) + f.second;
+    return data;
+}
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+    TempData *data = nullptr;
+    QTemporaryDir out;
+
+    QString archivePath() const { return out.filePath(QStringLiteral("backup.bak")); }
+
+    // A club with fanciers, national and international rings, a PIN log
+    // entry and changed settings.
+    void fillClub()
+    {
+        setSoftwareType(5);
+        addFancier(QStringLiteral("JANSSENS"), QStringLiteral("123456/68"), QStringLiteral("Lier"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"), true);
+        addRing(D1->TRingen, QStringLiteral("BE-99-0000002"));
+        addFancier(QStringLiteral("PEETERS"));
+        addRing(D1->TRingenInt, QStringLiteral("DV-06543-21-1234"), QStringLiteral("11111111"), true,
+                QStringLiteral("BLK"));
+        QVERIFY(D1->TLogboek->append());
+        D1->TLogboek->setValue(QStringLiteral("Pincode"), QStringLiteral("123456"));
+        D1->TLogboek->setValue(QStringLiteral("Datum"), QDate(2026, 12, 1));
+        QVERIFY(D1->TLogboek->post());
+    }
+
+    // The files of the data folder other than the database.
+    QStringList otherFiles() const
+    {
+        QStringList list = QDir(data->folder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        list.removeAll(QStringLiteral("loftmate.sqlite"));
+        return list;
+    }
+
+private slots:
+    void init()
+    {
+        data = new TempData;
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        QFile::remove(archivePath());
+    }
+    void cleanup()
+    {
+        delete data;
+        data = nullptr;
+    }
+
+    void proposedName()
+    {
+        QCOMPARE(DataBackup::proposedFileName(QDate(2026, 12, 12)), QStringLiteral("backup-2026-12-12.bak"));
+        QCOMPARE(DataBackup::proposedPath(QDate(2026, 1, 2)), QDir::home().filePath("backup-2026-01-02.bak"));
+    }
+
+    // The archive holds the database as it is stored and the settings kept
+    // outside it, and the header counts them.
+    void archiveHoldsDatabaseAndSettings()
+    {
+        fillClub();
+        openRegistryKey()->setValue(QStringLiteral("CurrentLanguage"), QStringLiteral("1000"));
+        const QStringList before = dumpLive();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        QVERIFY(messages.shown.isEmpty());
+
+        const QByteArray bytes = readFile(archivePath());
+        QVERIFY(bytes.startsWith("Tor-vane Backup 002 000015 loftmate.sqlite012 Loftmate.ini"));
+        ArchiveReader reader;
+        QVERIFY2(reader.read(archivePath()), qPrintable(reader.errorText()));
+        const QString unpacked = out.filePath(QStringLiteral("unpacked.sqlite"));
+        writeFile(unpacked, reader.entry(DataBackup::databaseEntry())->content);
+        QCOMPARE(dumpFile(unpacked), before);
+        QVERIFY(reader.entry(DataBackup::settingsEntry())->content.contains("CurrentLanguage=1000"));
+    }
+
+    // A fancier being edited is saved before the snapshot: the backup holds
+    // what the user sees, and the edit is not lost.
+    void pendingEditIsSavedFirst()
+    {
+        const int id = addFancier(QStringLiteral("JANSSENS"));
+        QVERIFY(D1->TSpeler->edit());
+        D1->TSpeler->setValue(QStringLiteral("Naam"), QStringLiteral("JANSSENS-PEETERS"));
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
+
+        ArchiveReader reader;
+        QVERIFY(reader.read(archivePath()));
+        const QString unpacked = out.filePath(QStringLiteral("unpacked.sqlite"));
+        writeFile(unpacked, reader.entry(DataBackup::databaseEntry())->content);
+        QVERIFY(dumpFile(unpacked).join('\n').contains(QStringLiteral("ID=%1|MaatschappijID=1|Licentie=|Naam=JANSSENS-PEETERS").arg(id)));
+    }
+
+    // An edit the database refuses to save stops the backup: no archive,
+    // the reason shown, and the edit still on screen to be put right.
+    void refusedPendingEditMakesNoBackup()
+    {
+        addFancier(QStringLiteral("JANSSENS"));
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Speler BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        writeFile(archivePath(), "last week's backup");
+        QVERIFY(D1->TSpeler->edit());
+        D1->TSpeler->setValue(QStringLiteral("Naam"), QStringLiteral("CHANGED"));
+        ScriptedMessages messages;
+        QVERIFY(!DataBackup::makeBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(messages.shown.at(0).text.contains(QStringLiteral("disk full")));
+        QCOMPARE(messages.shown.at(1).caption, LangString(13));
+        QCOMPARE(readFile(archivePath()), QByteArray("last week's backup"));
+        QVERIFY(D1->TSpeler->isEditing());
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("CHANGED"));
+    }
+
+    void folderThatCannotBeWritten()
+    {
+        writeFile(out.filePath(QStringLiteral("plain")), "x");
+        ScriptedMessages messages;
+        QVERIFY(!DataBackup::makeBackup(*D1, out.filePath(QStringLiteral("plain/backup.bak"))));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().text, LangString(12));
+    }
+
+    // A second program holding the database locked for writing: the
+    // snapshot waits a while, then the backup fails with its message and
+    // leaves no archive.
+    void backupWhileLockedBySecondConnection()
+    {
+        addFancier(QStringLiteral("JANSSENS"));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            ScriptedMessages messages;
+            QVERIFY(!DataBackup::makeBackup(*D1, archivePath()));
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY(messages.shown.first().text.startsWith(LangString(12)));
+            QVERIFY(!QFile::exists(archivePath()));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+    }
+
+    // A good archive brings back every record of every table, keeps the
+    // replaced data as a safety copy, and new records follow the returned ones.
+    void restoreBringsBackEveryRecord()
+    {
+        fillClub();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        const QStringList backedUp = dumpLive();
+        const QStringList sequencesBackedUp = sequences();
+
+        // Meanwhile: a fancier deleted, rings added, the settings changed.
+        D1->TSpeler->first();
+        QVERIFY(D1->TSpeler->remove());
+        addFancier(QStringLiteral("VERMEULEN"));
+        addRing(D1->TRingen, QStringLiteral("NL-20-0000001"));
+        addRing(D1->TRingen, QStringLiteral("NL-20-0000002"));
+        setSoftwareType(0);
+        const QStringList replaced = dumpLive();
+        QVERIFY(replaced != backedUp);
+
+        QString safetyCopy;
+        QVERIFY2(DataBackup::restoreBackup(*D1, archivePath(), &safetyCopy), qPrintable(messages.texts().join('\n')));
+        QVERIFY(messages.shown.isEmpty());
+        QCOMPARE(dumpLive(), backedUp);
+        QCOMPARE(QFileInfo(safetyCopy).absolutePath(), QFileInfo(data->databaseFile()).absolutePath());
+        QCOMPARE(dumpFile(safetyCopy), replaced);
+        QCOMPARE(otherFiles(), QStringList{QFileInfo(safetyCopy).fileName()});
+
+        // The data module shows the returned data.
+        QCOMPARE(D1->softwareType(), 5);
+        QCOMPARE(D1->TSpeler->recordCount(), 2);
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("JANSSENS")));
+        QCOMPARE(shownRings(D1->TRingen), (QStringList{"BE-98-1234567", "BE-99-0000002"}));
+        // New records are numbered as they would have been after the backup.
+        QCOMPARE(sequences(), sequencesBackedUp);
+
+        // And so does a data module opened afresh, as at the next start.
+        const QStringList now = dumpLive();
+        data->close();
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        QCOMPARE(dumpLive(), now);
+    }
+
+    void refusedArchiveChangesNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("truncated") << "truncated";
+        QTest::newRow("size field altered") << "size";
+        QTest::newRow("database pages altered") << "pages";
+        QTest::newRow("header altered") << "header";
+        QTest::newRow("foreign archive of table files") << "foreign";
+        QTest::newRow("not a database inside") << "notDatabase";
+        QTest::newRow("a table missing") << "tableMissing";
+        QTest::newRow("a field missing") << "fieldMissing";
+    }
+    // A damaged, truncated or foreign archive is refused with a message and
+    // changes nothing: no record, no safety copy, nothing left behind.
+    void refusedArchiveChangesNothing()
+    {
+        QFETCH(QString, damage);
+        fillClub();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        QByteArray bytes = readFile(archivePath());
+        ArchiveReader reader;
+        QVERIFY(reader.read(archivePath()));
+        const QByteArray database = reader.entry(DataBackup::databaseEntry())->content;
+        const QByteArray settings = reader.entry(DataBackup::settingsEntry())->content;
+
+        auto alteredDatabase = [&](const QString &statement) {
+            const QString file = out.filePath(QStringLiteral("altered.sqlite"));
+            QFile::remove(file);
+            writeFile(file, database);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+                db.setDatabaseName(file);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(statement));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+            bytes = archiveOf({{DataBackup::databaseEntry(), readFile(file)}, {DataBackup::settingsEntry(), settings}});
+        };
+
+        if (damage == QLatin1String("truncated")) {
+            bytes.chop(bytes.size() / 3);
+        } else if (damage == QLatin1String("size")) {
+            const int at = int(Archive::header(2).size() + Archive::directoryEntry(DataBackup::databaseEntry()).size()
+                               + Archive::directoryEntry(DataBackup::settingsEntry()).size());
+            bytes[at] = char(bytes[at] + 1);
+        } else if (damage == QLatin1String("pages")) {
+            // The b-tree pages after the first, overwritten in the middle.
+            QByteArray broken = database;
+            for (qsizetype i = 4096; i < broken.size(); i += 4096)
+                broken.replace(i, 16, QByteArray(16, '\x5a'));
+            bytes = archiveOf({{DataBackup::databaseEntry(), broken}, {DataBackup::settingsEntry(), settings}});
+        } else if (damage == QLatin1String("header")) {
+            bytes.replace(0, 8, "Backup!!");
+        } else if (damage == QLatin1String("foreign")) {
+            bytes = archiveOf({{"STRUCT.VAL", "x"}, {"SETTINGS.DB", "y"}, {"SPELER.DB", database}});
+        } else if (damage == QLatin1String("notDatabase")) {
+            bytes = archiveOf({{DataBackup::databaseEntry(), QByteArray(8192, 'x')}, {DataBackup::settingsEntry(), settings}});
+        } else if (damage == QLatin1String("tableMissing")) {
+            alteredDatabase(QStringLiteral("DROP TABLE logboek"));
+        } else if (damage == QLatin1String("fieldMissing")) {
+            alteredDatabase(QStringLiteral("ALTER TABLE ringenint DROP COLUMN Color"));
+        }
+        writeFile(archivePath(), bytes);
+
+        // Meanwhile the data changed: that is what must stay.
+        addFancier(QStringLiteral("VERMEULEN"));
+        addRing(D1->TRingen, QStringLiteral("NL-20-0000001"));
+        const QStringList current = dumpLive();
+        messages.clear();
+        QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().caption, LangString(93));
+        QVERIFY(messages.shown.first().text.contains(QStringLiteral("Nothing has been changed")));
+        QCOMPARE(dumpLive(), current);
+        QCOMPARE(otherFiles(), QStringList());
+        QCOMPARE(D1->TSpeler->recordCount(), 3);
+    }
+
+    // The database refuses the replacement half-way: every table stays as it
+    // was, and the cursors show it.
+    void refusedReplacementChangesNothing()
+    {
+        fillClub();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        addFancier(QStringLiteral("VERMEULEN"));
+        addRing(D1->TRingen, QStringLiteral("NL-20-0000001"));
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logboek BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const QStringList current = dumpLive();
+        messages.clear();
+        QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY(messages.shown.first().text.contains(QStringLiteral("disk full")));
+        QVERIFY(messages.shown.first().text.contains(QStringLiteral("The data is as it was")));
+        QCOMPARE(dumpLive(), current);
+        QCOMPARE(D1->TSpeler->recordCount(), 3);
+        QCOMPARE(shownRings(D1->TRingen), QStringList{"NL-20-0000001"});
+    }
+
+    // A second program holding the database locked: the replacement is
+    // refused and nothing changes.
+    void lockHeldBySecondConnection()
+    {
+        fillClub();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        addFancier(QStringLiteral("VERMEULEN"));
+        const QStringList current = dumpLive();
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE Speler SET Naam = 'OTHER' WHERE Naam = 'VERMEULEN'")));
+            messages.clear();
+            QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
+            QCOMPARE(messages.shown.size(), 1);
+            QVERIFY(messages.shown.first().text.contains(QStringLiteral("The data is as it was")));
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QCOMPARE(dumpLive(), current);
+    }
+
+    void returnBackupAsksFirst()
+    {
+        fillClub();
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        addFancier(QStringLiteral("VERMEULEN"));
+        const QStringList current = dumpLive();
+
+        messages.clear();
+        messages.answer(Answer::No);
+        QVERIFY(!DataBackup::returnBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().buttons, Buttons::YesNo);
+        QCOMPARE(dumpLive(), current);
+        QCOMPARE(otherFiles(), QStringList());
+
+        messages.clear();
+        messages.answer(Answer::Yes);
+        QVERIFY(DataBackup::returnBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY(messages.shown.last().text.contains(QStringLiteral("start it again")));
+        QVERIFY(messages.shown.last().text.contains(QDir::toNativeSeparators(data->folder())));
+        QVERIFY(dumpLive() != current);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"
