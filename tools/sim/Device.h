@@ -13,6 +13,8 @@
 enum class Dialogue { Wake, Escape };
 // "wake", "escape" or a software type 0 to 6.
 bool parseDialogue(const QString &word, Dialogue &d);
+// The same; a software type is also kept in `type` (left alone for a dialogue word).
+bool parseDialogue(const QString &word, Dialogue &d, int &type);
 
 // What the device keeps.
 struct Memory {
@@ -40,12 +42,19 @@ using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteA
 // when the event does not concern it.
 using EventHandler = std::function<std::optional<Reply>(Device &, const DeviceEvent &)>;
 
+// For a command whose data has no fixed length (a count, then that many
+// entries): the number of data bytes in all, judged from the data bytes
+// received so far. Asked before the first data byte and after each one
+// until the data so far is that long; the checksum byte follows.
+using DataLengthFunction = std::function<int(const Device &, const QByteArray &dataSoFar)>;
+
 struct CommandRow {
     char command;
     int dataLength; // bytes between the command byte and the checksum
     const char *what;
     CommandHandler handle;
-    EventHandler onEvent; // only for commands that wait
+    EventHandler onEvent = {}; // only for commands that wait
+    DataLengthFunction dataLengthOf = {}; // only for data of variable length
 };
 
 // The command tables of the two dialogues (Commands.cpp).
@@ -63,6 +72,10 @@ public:
     explicit Device(Dialogue dialogue);
 
     Dialogue dialogue;
+    // The software type the device stands in for, -1 when only the dialogue
+    // was chosen; some records differ by type (a longer ring number on type
+    // 4, the international ring entries of types 3 and 6).
+    int softwareType = -1;
     Memory memory;
     std::vector<Fault> faults;
 
@@ -86,6 +99,8 @@ private:
     void flushJunk();
     void frameComplete();
     void answer(const CommandRow *row, const std::optional<Reply> &reply);
+    int prefixLength() const { return dialogue == Dialogue::Escape ? 2 : 3; }
+    int dataLengthSoFar() const; // what the current row wants, given the data so far
     void reply(const Reply &r, bool withData, const QString &note);
     bool takeFault(Fault::Kind kind, int *value = nullptr);
 

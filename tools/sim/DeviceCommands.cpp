@@ -53,10 +53,17 @@ bool parseFault(const QStringList &w, Fault &f, QString &error)
 
 bool parseDialogue(const QString &word, Dialogue &d)
 {
+    int ignored = -1;
+    return parseDialogue(word, d, ignored);
+}
+
+bool parseDialogue(const QString &word, Dialogue &d, int &softwareType)
+{
     bool isNumber = false;
     const int type = word.toInt(&isNumber);
     if (isNumber && type >= 0 && type <= 6) {
         d = (type == 1 || type == 2 || type == 3 || type == 6) ? Dialogue::Wake : Dialogue::Escape;
+        softwareType = type;
         return true;
     }
     if (word == QLatin1String("wake") || word == QLatin1String("escape")) {
@@ -107,7 +114,7 @@ QString Device::command(const QString &line)
         return QStringLiteral("club %1, pin %2, %3 dialogue")
             .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape");
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {
-        if (!parseDialogue(w.value(1), dialogue))
+        if (!parseDialogue(w.value(1), dialogue, softwareType))
             return QStringLiteral("unknown dialogue: %1").arg(w.value(1));
         reset();
         return QStringLiteral("%1 dialogue").arg(dialogue == Dialogue::Wake ? "wake-word" : "escape");
