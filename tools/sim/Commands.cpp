@@ -2,6 +2,7 @@
 // A new command family is a new row: its byte, the length of the data the
 // program sends with it, and what the device does with it.
 #include "Device.h"
+#include "BadgeCommands.h"
 
 namespace {
 std::optional<Reply> clubNumberFromDevice(Device &d, const QByteArray &)
@@ -28,6 +29,9 @@ const std::vector<CommandRow> &escapeCommands()
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
         {'F', 4, "club number to device", clubNumberToDevice, {}},
         {'H', 6, "PIN code to device", pinToDevice, {}},
+        {'K', 1, "race badges to device", BadgeCommands::keepList, {}, BadgeCommands::listLength},
+        {'L', 0, "race badges from device", BadgeCommands::handBackList, {}},
+        {'S', 0, "badge at the antenna", BadgeCommands::awaitBadge, BadgeCommands::badgeAtAntenna},
     };
     return table;
 }

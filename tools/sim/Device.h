@@ -20,6 +20,7 @@ bool parseDialogue(const QString &word, Dialogue &d, int &type);
 struct Memory {
     QByteArray clubId = QByteArray(4, '\0');
     QByteArray pin = QByteArray(6, '\0');
+    QList<QByteArray> badgeRaces; // the race-badge list, 20 bytes a race
 };
 
 // Something done at the device by its user.
