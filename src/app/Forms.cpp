@@ -17,6 +17,7 @@
 #include "link/Communicatie.h"
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
+#include "races/Vluchten.h"
 #include "rings/Genringen.h"
 #include "rings/Spelerdetail.h"
 
@@ -44,7 +45,7 @@ std::optional<int> createForms()
     FormSpeler = new TFormSpeler(FormMain);
     FormLanden = new TFormLanden(FormMain);
     FormMaatschappij = new TFormMaatschappij(FormMain);
-    // FormVluchten (race badges) joins here.
+    FormVluchten = new TFormVluchten(FormMain);
     FormLogin = new TFormLogin(FormMain);
     // FormBackup and RepLiefhebbers join here.
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
@@ -75,6 +76,7 @@ void destroyForms()
     FormSpeler = nullptr;
     FormLanden = nullptr;
     FormMaatschappij = nullptr;
+    FormVluchten = nullptr;
     FormLogin = nullptr;
     FormGenereerRingen = nullptr;
     FormPincode1 = nullptr;
@@ -98,7 +100,7 @@ QDialog *mainMenuScreen(MainScreen screen)
     case MainScreen::Spelers: return FormSpelers;
     case MainScreen::Lokalen: return FormLokalen;
     case MainScreen::VluchtenNL: return nullptr; // FormVluchtenNL, the race list
-    case MainScreen::Vluchten: return nullptr;   // FormVluchten, the race badges
+    case MainScreen::Vluchten: return FormVluchten;
     }
     return nullptr;
 }
