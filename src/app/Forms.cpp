@@ -19,6 +19,7 @@
 #include "pincode/Pincode2.h"
 #include "races/Vluchten.h"
 #include "rings/Genringen.h"
+#include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
 
 #include <QTimer>
@@ -51,7 +52,8 @@ std::optional<int> createForms()
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
     FormPincode1 = new TFormPincode1(FormMain);
     FormPincode2 = new TFormPincode2(FormMain);
-    // FormRingLezen (antenna window) joins here.
+    FormRingLezen = new TFormRingLezen; // a window of its own, never modal
+    installAntennaWindow();
     FormCommunicatie = new TFormCommunicatie; // a window of its own, never modal
     FormLokalen = new TFormLokalen(FormMain);
     SoftWareKiezen = new TSoftWareKiezen(FormMain);
@@ -84,6 +86,8 @@ void destroyForms()
     FormLokalen = nullptr;
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
+    delete FormRingLezen;
+    FormRingLezen = nullptr;
     delete FormCommunicatie;
     FormCommunicatie = nullptr;
     delete D1;
