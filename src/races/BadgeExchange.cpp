@@ -5,6 +5,7 @@
 #include "data/Cursor.h"
 #include "data/InitialData.h"
 #include "link/Communicatie.h"
+#include "rings/AntennaWindow.h"
 
 #include <cstring>
 
@@ -49,21 +50,10 @@ public:
 // The antenna window from the moment it is shown to the end of the scope.
 class ShownAntenna {
 public:
-    explicit ShownAntenna(const BadgeExchange::AntennaWindow &w) : w_(w)
-    {
-        if (w_.show)
-            w_.show();
-    }
-    ~ShownAntenna()
-    {
-        if (w_.hide)
-            w_.hide();
-    }
+    ShownAntenna() { antennaWindow().show(); }
+    ~ShownAntenna() { antennaWindow().hide(); }
     ShownAntenna(const ShownAntenna &) = delete;
     ShownAntenna &operator=(const ShownAntenna &) = delete;
-
-private:
-    const BadgeExchange::AntennaWindow &w_;
 };
 
 // The fields a copy carries from one list to the other.
@@ -304,7 +294,7 @@ bool receiveList(Cursor &velmar, SerialLink &link)
     return true;
 }
 
-bool readBadge(Cursor &pc, SerialLink &link, const AntennaWindow &window)
+bool readBadge(Cursor &pc, SerialLink &link)
 {
     // The club identity request first: is the device there at all?
     if (!link.BeginCommand(uint8_t(ClubIdentity)))
@@ -319,7 +309,7 @@ bool readBadge(Cursor &pc, SerialLink &link, const AntennaWindow &window)
 
     QByteArray badge;
     {
-        ShownAntenna shown(window);
+        ShownAntenna shown;
         link.Pause(PauseAfterWindow);
         if (!link.BeginCommand(uint8_t(ReadAtAntenna)))
             return false;

@@ -8,7 +8,6 @@
 // (StoreError) after any transaction has been rolled back.
 #include <QByteArray>
 #include <QVector>
-#include <functional>
 #include <optional>
 
 class Cursor;
@@ -36,12 +35,6 @@ struct WireRace {
     QByteArray name;
 };
 
-// Shows and hides the antenna window while a badge is read.
-struct AntennaWindow {
-    std::function<void()> show;
-    std::function<void()> hide;
-};
-
 // Appends a copy of the current record of `from` to `to` and posts it.
 // Does nothing (false) when `from` is empty.
 bool copyCurrent(Cursor &from, Cursor &to);
@@ -67,7 +60,8 @@ bool sendList(Cursor &velmar, SerialLink &link);
 // the whole reply has been read and checked.
 bool receiveList(Cursor &velmar, SerialLink &link);
 // Reads a badge at the antenna into the current PC race (left in edit
-// state; a new race is started when the list is empty).
-bool readBadge(Cursor &pc, SerialLink &link, const AntennaWindow &window);
+// state; a new race is started when the list is empty). The installed
+// antenna window stands while the device waits.
+bool readBadge(Cursor &pc, SerialLink &link);
 
 } // namespace BadgeExchange

@@ -3,6 +3,7 @@
 #include "app/Strings.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
+#include "races/BadgeExchange.h"
 #include "ui/DBGrid.h"
 #include "ui/FormParts.h"
 
@@ -156,7 +157,7 @@ void TFormVluchten::BitBtn5Click()
 
 void TFormVluchten::BitBtn6Click()
 {
-    guarded([this] { return BadgeExchange::readBadge(*D1->TVlucht1, serialLink(), antennaWindow); });
+    guarded([] { return BadgeExchange::readBadge(*D1->TVlucht1, serialLink()); });
 }
 
 void TFormVluchten::SpeedButton1Click()

@@ -3,8 +3,6 @@
 // side by side, the arrows that copy between them, and the buttons that
 // send the Velmar list to the device, read it back, and read a badge at
 // the antenna into the current PC race.
-#include "races/BadgeExchange.h"
-
 #include <QDialog>
 
 class CursorModel;
@@ -32,9 +30,6 @@ public:
     QPushButton *SpeedButton7; // From VELMAR
     QPushButton *BitBtn3;      // Help, hidden
     QPushButton *BitBtn1;      // OK
-
-    // Shown while a badge is read; the antenna window of the ring reading.
-    BadgeExchange::AntennaWindow antennaWindow;
 
     void FormShow();
     void BitBtn4Click();

@@ -2,12 +2,35 @@
 // The race-badge lists of a fresh club database: races added by the
 // cursors the screens use, and the lists read back from the file itself.
 #include "common/TempData.h"
+#include "rings/AntennaWindow.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QtTest>
+#include <functional>
 
 namespace RaceFixtures {
+
+// The antenna window as the readings see it: counts its showings.
+class RecordingAntenna final : public AntennaWindow {
+public:
+    RecordingAntenna() { previous_ = setAntennaWindow(this); }
+    ~RecordingAntenna() override { setAntennaWindow(previous_); }
+
+    int shows = 0, hides = 0;
+    std::function<void()> onShow;
+
+    void show() override
+    {
+        ++shows;
+        if (onShow)
+            onShow();
+    }
+    void hide() override { ++hides; }
+
+private:
+    AntennaWindow *previous_ = nullptr;
+};
 
 // Appends a race to a badge list and posts it; answers its ID (-1: refused).
 inline int addRace(Cursor &list, const QString &badge, const QString &name)

@@ -406,19 +406,15 @@ private slots:
         const QString name = pc().text(QStringLiteral("VluchtNaam"));
         // Stray bytes before the device's frame are passed over.
         port->incoming = reply("0123") + bytes({0x00, 0x00}) + reply(QByteArray("BADGE1\0\0", 8));
-        int shows = 0, hides = 0;
+        RecordingAntenna window;
         QByteArray writtenAtShow;
-        const AntennaWindow window{[&] {
-                                       ++shows;
-                                       writtenAtShow = port->written;
-                                   },
-                                   [&] { ++hides; }};
+        window.onShow = [&] { writtenAtShow = port->written; };
         ScriptedMessages shown;
-        QVERIFY(readBadge(pc(), link, window));
+        QVERIFY(readBadge(pc(), link));
         QCOMPARE(port->written, frame('G') + frame('S'));
         QCOMPARE(writtenAtShow, frame('G'));
-        QCOMPARE(shows, 1);
-        QCOMPARE(hides, 1);
+        QCOMPARE(window.shows, 1);
+        QCOMPARE(window.hides, 1);
         QVERIFY(shown.texts().isEmpty());
         QCOMPARE(pc().state(), Cursor::State::Edit);
         QCOMPARE(pc().id(), 2);
@@ -434,7 +430,7 @@ private slots:
         QVERIFY(removeAllPc());
         port->incoming = reply("0123") + reply("12345678");
         ScriptedMessages shown;
-        QVERIFY(readBadge(pc(), link, {}));
+        QVERIFY(readBadge(pc(), link));
         QCOMPARE(pc().state(), Cursor::State::Insert);
         QCOMPARE(pc().text(QStringLiteral("Badge")), QStringLiteral("12345678"));
     }
@@ -465,11 +461,11 @@ private slots:
         QFETCH(QByteArray, written);
         QVERIFY(pc().locate(QStringLiteral("ID"), 2));
         port->incoming = incoming;
-        int shown = 0, hidden = 0;
+        RecordingAntenna window;
         ScriptedMessages messages;
-        QVERIFY(!readBadge(pc(), link, {[&] { ++shown; }, [&] { ++hidden; }}));
-        QCOMPARE(shown, shows);
-        QCOMPARE(hidden, shows);
+        QVERIFY(!readBadge(pc(), link));
+        QCOMPARE(window.shows, shows);
+        QCOMPARE(window.hides, shows);
         QCOMPARE(messages.texts(), QStringList{text});
         QCOMPARE(port->written, written);
         QCOMPARE(pc().state(), Cursor::State::Browse);

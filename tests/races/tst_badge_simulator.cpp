@@ -119,12 +119,12 @@ private slots:
         QVERIFY(pc().locate(QStringLiteral("ID"), 1));
         AntennaUser user(sim, logPath());
         user.action = "badge 3132333441424344";
-        int shows = 0, hides = 0;
+        RecordingAntenna window;
         ScriptedMessages shown;
-        QVERIFY(BadgeExchange::readBadge(pc(), link, {[&] { ++shows; }, [&] { ++hides; }}));
+        QVERIFY(BadgeExchange::readBadge(pc(), link));
         QVERIFY(user.done);
         QVERIFY(shown.texts().isEmpty());
-        QCOMPARE(std::pair(shows, hides), std::pair(1, 1));
+        QCOMPARE(std::pair(window.shows, window.hides), std::pair(1, 1));
         QCOMPARE(pc().text(QStringLiteral("Badge")), QStringLiteral("1234ABCD"));
         QVERIFY(pc().post());
         QCOMPARE(storedRaces("Vlucht1").first().section(QLatin1Char('|'), 0, 0), QStringLiteral("1234ABCD"));
