@@ -193,6 +193,8 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
             check = char(check + 1);
         frame += filler + r.data + check;
     }
+    if (r.cutAfter >= 0)
+        frame.truncate(r.cutAfter);
     out.append(frame);
     if (send)
         send(out, note);

@@ -21,6 +21,12 @@ struct Memory {
     QByteArray clubId = QByteArray(4, '\0');
     QByteArray pin = QByteArray(6, '\0');
     QList<QByteArray> badgeRaces; // the race-badge list, 20 bytes a race
+    // Fancier transfers (TransferCommands.cpp): the fancier record as last
+    // sent, the rings in the layout the download reads, the race list.
+    QByteArray fancier;
+    std::vector<QByteArray> rings;
+    QByteArray raceList;
+    QByteArray trailer; // the 3 bytes after the last ring of a ring list
 };
 
 // Something done at the device by its user.
@@ -33,6 +39,7 @@ struct DeviceEvent {
 struct Reply {
     int status = 0;
     QByteArray data;
+    int cutAfter = -1; // only this many bytes of the frame go out (a cable pulled mid-reply)
 };
 
 class Device;
@@ -63,7 +70,8 @@ const std::vector<CommandRow> &escapeCommands();
 const std::vector<CommandRow> &wakeCommands();
 
 struct Fault {
-    enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage } kind;
+    // Cut: the line goes dead in the middle of the reply (ring faults only).
+    enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage, Cut } kind;
     int value = 0;
     int times = 1; // replies still to spoil; -1 for every reply
 };
@@ -73,6 +81,10 @@ public:
     explicit Device(Dialogue dialogue);
 
     Dialogue dialogue;
+    // A fault kept for the reply that carries or takes the ring at position
+    // ringFaultAt (from 0) of a fancier transfer; -1 for none.
+    int ringFaultAt = -1;
+    Fault ringFault{Fault::Silence};
     // The software type the device stands in for, -1 when only the dialogue
     // was chosen; some records differ by type (a longer ring number on type
     // 4, the international ring entries of types 3 and 6).

@@ -1,5 +1,6 @@
 // The simulator's own command line: what its user types while it runs.
 #include "Device.h"
+#include "TransferCommands.h"
 
 namespace {
 const char *const help =
@@ -15,6 +16,8 @@ const char *const help =
     "  C                               press the key C on the device\n"
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
+    "  ringfault N status V|badsum|silence|cut   spoil the reply about ring N (from 1)\n"
+    "  ringfault clear                 no ring fault\n"
     "  dialogue wake|escape | type N   switch the dialogue\n"
     "  help | quit\n";
 
@@ -110,9 +113,12 @@ QString Device::command(const QString &line)
         field = arg.leftJustified(field.size(), '\0', true);
         return QStringLiteral("%1 set").arg(verb);
     }
+    if (QString answer; Transfer::command(*this, w, answer))
+        return answer;
     if (verb == QLatin1String("show"))
-        return QStringLiteral("club %1, pin %2, %3 dialogue")
-            .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape");
+        return QStringLiteral("club %1, pin %2, %3 dialogue\n%4")
+            .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape",
+                 Transfer::describe(*this));
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {
         if (!parseDialogue(w.value(1), dialogue, softwareType))
             return QStringLiteral("unknown dialogue: %1").arg(w.value(1));
