@@ -18,6 +18,7 @@
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
 #include "races/Vluchten.h"
+#include "races/Vluchtennl.h"
 #include "rings/Genringen.h"
 #include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
@@ -57,7 +58,7 @@ std::optional<int> createForms()
     FormCommunicatie = new TFormCommunicatie; // a window of its own, never modal
     FormLokalen = new TFormLokalen(FormMain);
     SoftWareKiezen = new TSoftWareKiezen(FormMain);
-    // FormVluchtenNL (race list) joins here.
+    FormVluchtenNL = new TFormVluchtenNL(FormMain);
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
 
@@ -84,6 +85,7 @@ void destroyForms()
     FormPincode1 = nullptr;
     FormPincode2 = nullptr;
     FormLokalen = nullptr;
+    FormVluchtenNL = nullptr;
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
     delete FormRingLezen;
@@ -103,7 +105,7 @@ QDialog *mainMenuScreen(MainScreen screen)
     case MainScreen::Maatschappij: return FormMaatschappij;
     case MainScreen::Spelers: return FormSpelers;
     case MainScreen::Lokalen: return FormLokalen;
-    case MainScreen::VluchtenNL: return nullptr; // FormVluchtenNL, the race list
+    case MainScreen::VluchtenNL: return FormVluchtenNL;
     case MainScreen::Vluchten: return FormVluchten;
     }
     return nullptr;

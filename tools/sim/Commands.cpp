@@ -2,11 +2,8 @@
 // A new command family is a new row: its byte, the length of the data the
 // program sends with it, and what the device does with it.
 #include "Device.h"
-<<<<<<< HEAD
 #include "BadgeCommands.h"
-=======
 #include "TransferCommands.h"
->>>>>>> i10
 
 namespace {
 std::optional<Reply> clubNumberFromDevice(Device &d, const QByteArray &)
@@ -33,18 +30,15 @@ const std::vector<CommandRow> &escapeCommands()
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
         {'F', 4, "club number to device", clubNumberToDevice, {}},
         {'H', 6, "PIN code to device", pinToDevice, {}},
-<<<<<<< HEAD
         {'K', 1, "race badges to device", BadgeCommands::keepList, {}, BadgeCommands::listLength},
         {'L', 0, "race badges from device", BadgeCommands::handBackList, {}},
         {'S', 0, "badge at the antenna", BadgeCommands::awaitBadge, BadgeCommands::badgeAtAntenna},
-=======
         {'A', 100, "fancier record to unit", Transfer::fancierToUnit, {}},
         {'O', 24, "ring to unit", Transfer::ringToUnit, {}, Transfer::ringRecordLength},
         {'Q', 0, "end of upload", Transfer::endOfUpload, {}},
         {'B', 0, "fancier record from unit", Transfer::fancierFromUnit, {}},
         {'R', 0, "start of ring read", Transfer::startRingRead, {}},
         {'P', 2, "ring from unit", Transfer::ringFromUnit, {}},
->>>>>>> i10
     };
     return table;
 }
