@@ -178,10 +178,9 @@ bool copyAll(Cursor &pc, Cursor &velmar)
 
 bool replacePcList(Cursor &pc, Cursor &velmar)
 {
-    if (!settled(velmar) || velmar.isEmpty())
+    if (!settled(velmar) || velmar.isEmpty() || !settled(pc))
         return false;
     const QVector<RaceValues> races = allValues(velmar);
-    pc.cancel(); // the PC list goes as a whole, a pending edit with it
     Frozen frozenPc(pc), frozenVelmar(velmar);
     Transaction transaction(pc.database());
     if (!removeAll(pc))
@@ -268,6 +267,9 @@ bool sendList(Cursor &velmar, SerialLink &link)
 
 bool receiveList(Cursor &velmar, SerialLink &link)
 {
+    // What the user typed is kept should the new list not arrive.
+    if (!settled(velmar))
+        return false;
     {
         Busy busy(ReceivingRaces);
         if (!link.BeginCommand(uint8_t(ReceiveList)))
@@ -279,7 +281,6 @@ bool receiveList(Cursor &velmar, SerialLink &link)
         if (!races)
             return false;
 
-        velmar.cancel(); // the list is replaced as a whole
         Frozen frozen(velmar);
         Transaction transaction(velmar.database());
         if (!removeAll(velmar))

@@ -264,6 +264,19 @@ private slots:
         QVERIFY(!shown.busyVisible);
     }
 
+    // A name being typed into the Velmar list outlives a failed receive.
+    void pendingEditSurvivesAFailedReceive()
+    {
+        addRace(velmar(), QStringLiteral("B1"), QStringLiteral("OLD"));
+        QVERIFY(velmar().edit());
+        velmar().setValue(QStringLiteral("VluchtNaam"), QStringLiteral("typed"));
+        port->incoming = bytes({0x1B, 0x42, 34});
+        ScriptedMessages shown;
+        QVERIFY(!receiveList(velmar(), link));
+        QCOMPARE(shown.texts(), QStringList{LangString(36)});
+        QCOMPARE(storedRaces("Vlucht2"), QStringList{"B1|TYPED|"});
+    }
+
     // The database refusing the new list keeps the old one, whole.
     void refusedStoreKeepsTheOldList()
     {
