@@ -27,6 +27,9 @@ TDBGrid *badgeGrid(QWidget *parent, const char *name, CursorModel *model)
     auto *grid = new TDBGrid(parent);
     grid->setObjectName(QLatin1String(name));
     grid->setModel(model);
+    // A double click copies the race to the other list; it opens no editor.
+    grid->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::AnyKeyPressed);
     grid->setColumnWidth(0, 90);
     grid->setColumnWidth(1, 60);
     grid->horizontalHeader()->setStretchLastSection(true);

@@ -26,6 +26,17 @@ QByteArray reply(const QByteArray &data)
     return r + char(sum8(r));
 }
 
+// A double click as the mouse makes it: press, release, press again, release.
+void doubleClick(QAbstractItemView *grid, int row, int column)
+{
+    QWidget *v = grid->viewport();
+    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
+    QTest::mousePress(v, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(v, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(v, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(v, Qt::LeftButton, {}, at);
+}
+
 QStringList titles(QAbstractItemView *grid)
 {
     QStringList all;
@@ -105,15 +116,20 @@ private slots:
         QVERIFY(pc().locate(QStringLiteral("ID"), 2));
         const QString second = pc().text(QStringLiteral("VluchtNaam"));
         f.SpeedButton2->click();
-        f.DBGrid1DblClick();
+        QCoreApplication::processEvents();
+        doubleClick(f.DBGrid1, 1, 2);
         QCOMPARE(velmar().recordCount(), 2);
         QCOMPARE(velmar().text(QStringLiteral("VluchtNaam")), second);
+        QVERIFY(!f.DBGrid1->isEditorShown()); // a double click copies, it does not edit
+        QCOMPARE(pc().state(), Cursor::State::Browse);
         f.SpeedButton1->click();
         QCOMPARE(velmar().recordCount(), 2 + pc().recordCount());
         QCOMPARE(pc().id(), 2);
         const int pcCount = pc().recordCount();
         f.SpeedButton3->click();
         QCOMPARE(pc().recordCount(), pcCount + 1);
+        doubleClick(f.DBGrid2, 0, 2);
+        QCOMPARE(pc().recordCount(), pcCount + 2);
         f.SpeedButton4->click();
         QCOMPARE(storedRaces("Vlucht1"), storedRaces("Vlucht2"));
         f.accept();
