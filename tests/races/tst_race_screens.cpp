@@ -217,6 +217,24 @@ private slots:
         f.reject();
     }
 
+    // After a duplicate the Velmar grid stands on the second race of the pair.
+    void gridShowsTheSecondOfADuplicatePair()
+    {
+        TFormVluchten &f = *FormVluchten;
+        f.show();
+        addRace(velmar(), QStringLiteral("12345678X"), QStringLiteral("ONE"));
+        addRace(velmar(), QStringLiteral("OTHER"), QStringLiteral("TWO"));
+        addRace(velmar(), QStringLiteral("12345678Y"), QStringLiteral("THREE"));
+        velmar().first();
+        QCoreApplication::processEvents();
+        ScriptedMessages shown;
+        f.SpeedButton8->click();
+        QCOMPARE(shown.texts(), QStringList{LangString(175)});
+        QCOMPARE(f.DBGrid2->currentIndex().row(), 2);
+        QVERIFY(port->openedNames.isEmpty());
+        f.reject();
+    }
+
     // ---- the race list screen ------------------------------------------------
 
     void raceListTexts()
