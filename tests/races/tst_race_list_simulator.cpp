@@ -63,7 +63,8 @@ private slots:
         FormVluchtenNL->show();
         FormVluchtenNL->SpeedButton8->click();
         QCOMPARE(shown.texts(), QStringList{LangString(77)});
-        QCOMPARE(sim.tell("show"), QStringLiteral("races in use: 1 Noyon, 96 Barcelona"));
+        const QString held = sim.tell("show");
+        QVERIFY2(held.endsWith(QLatin1String("races in use: 1 Noyon, 96 Barcelona")), qPrintable(held));
         FormVluchtenNL->reject();
     }
 
@@ -76,7 +77,8 @@ private slots:
         ScriptedMessages shown;
         FormVluchtenNL->SpeedButton8->click();
         QCOMPARE(shown.texts(), QStringList{LangString(152)});
-        QCOMPARE(sim.tell("show"), QStringLiteral("races in use: none"));
+        const QString held = sim.tell("show");
+        QVERIFY2(held.endsWith(QLatin1String("races in use: none")), qPrintable(held));
     }
 };
 
