@@ -19,10 +19,13 @@
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
 #include "races/Kiesvlucht.h"
+#include "races/Vluchten.h"
+#include "races/Vluchtennl.h"
 #include "readout/ReadoutScreen.h"
-#include "rings/Genringen.h"
 #include "reports/RepLiefhebber.h"
 #include "reports/RepLiefhebbers.h"
+#include "rings/Genringen.h"
+#include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
 
 #include <QTimer>
@@ -49,7 +52,7 @@ std::optional<int> createForms()
     FormSpeler = new TFormSpeler(FormMain);
     FormLanden = new TFormLanden(FormMain);
     FormMaatschappij = new TFormMaatschappij(FormMain);
-    // FormVluchten (race badges) joins here.
+    FormVluchten = new TFormVluchten(FormMain);
     FormLogin = new TFormLogin(FormMain);
     // FormBackup and RepLiefhebbers join here.
     FormBackup = new TFormBackup(FormMain);
@@ -57,11 +60,12 @@ std::optional<int> createForms()
     FormGenereerRingen = new TFormGenereerRingen(FormMain);
     FormPincode1 = new TFormPincode1(FormMain);
     FormPincode2 = new TFormPincode2(FormMain);
-    // FormRingLezen (antenna window) joins here.
+    FormRingLezen = new TFormRingLezen; // a window of its own, never modal
+    installAntennaWindow();
     FormCommunicatie = new TFormCommunicatie; // a window of its own, never modal
     FormLokalen = new TFormLokalen(FormMain);
     SoftWareKiezen = new TSoftWareKiezen(FormMain);
-    // FormVluchtenNL (race list) joins here.
+    FormVluchtenNL = new TFormVluchtenNL(FormMain);
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
     RepLiefhebber = new TRepLiefhebber(FormMain);
@@ -86,6 +90,7 @@ void destroyForms()
     FormSpeler = nullptr;
     FormLanden = nullptr;
     FormMaatschappij = nullptr;
+    FormVluchten = nullptr;
     FormLogin = nullptr;
     FormBackup = nullptr;
     RepLiefhebbers = nullptr;
@@ -95,9 +100,12 @@ void destroyForms()
     FormPincode1 = nullptr;
     FormPincode2 = nullptr;
     FormLokalen = nullptr;
+    FormVluchtenNL = nullptr;
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
     FormKiesVlucht = nullptr;
+    delete FormRingLezen;
+    FormRingLezen = nullptr;
     delete FormCommunicatie;
     FormCommunicatie = nullptr;
     delete D1;
@@ -113,8 +121,8 @@ QDialog *mainMenuScreen(MainScreen screen)
     case MainScreen::Maatschappij: return FormMaatschappij;
     case MainScreen::Spelers: return FormSpelers;
     case MainScreen::Lokalen: return FormLokalen;
-    case MainScreen::VluchtenNL: return nullptr; // FormVluchtenNL, the race list
-    case MainScreen::Vluchten: return nullptr;   // FormVluchten, the race badges
+    case MainScreen::VluchtenNL: return FormVluchtenNL;
+    case MainScreen::Vluchten: return FormVluchten;
     }
     return nullptr;
 }

@@ -179,9 +179,11 @@ private slots:
         QFETCH(MainScreen, screen);
         storeSetting(QStringLiteral("TypeSoftware"), type);
         QSignalSpy opening(FormMain, &TFormMain::opening);
+        ModalDriver driver; // closes the race screen again
         FormMain->butVluchten->click();
         QCOMPARE(opening.count(), 1);
         QCOMPARE(opening.first().first().value<MainScreen>(), screen);
+        QCOMPARE(driver.seen, QStringList{screen == MainScreen::Vluchten ? "FormVluchten" : "FormVluchtenNL"});
     }
 
     void otherButtonsOpenTheirScreens()

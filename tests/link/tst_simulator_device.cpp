@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(d.command(line), answer);
         QVERIFY(sent.isEmpty()); // nothing waits, so nothing goes on the line
     }
+
+    void keepsARaceListOfVariableLength()
+    {
+        Device d(Dialogue::Wake);
+        attach(d);
+        QByteArray entries = QByteArray(1, char(1)) + QByteArrayLiteral("NOYON").leftJustified(13, '\0');
+        entries += QByteArray(94, '\0');
+        entries += char(1) + QByteArrayLiteral("BARCELONA123") + '\0';
+        const QByteArray frame = QByteArrayLiteral("KWRV") + entries;
+        // One byte short of the checksum the frame is not yet complete.
+        feed(d, frame);
+        QVERIFY(sent.isEmpty());
+        feed(d, QByteArray(1, char(sum8(frame))));
+        QCOMPARE(sent, framed(QByteArrayLiteral("O")));
+        QCOMPARE(d.memory.raceList, entries);
+        QVERIFY(d.command(QStringLiteral("show")).contains(QLatin1String("races in use: 1 NOYON, 96 BARCELONA123")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimulatorDevice)

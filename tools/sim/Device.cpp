@@ -92,12 +92,14 @@ void Device::receive(char byte, double delayMs)
         for (const CommandRow &c : table())
             if (c.command == byte)
                 row_ = &c;
-        dataLeft_ = row_ ? row_->dataLength : 0;
+        dataLeft_ = row_ ? dataLengthSoFar() : 0;
         state_ = dataLeft_ > 0 ? State::Data : State::Checksum;
         return;
     }
     case State::Data:
-        if (--dataLeft_ == 0)
+        // The length of variable data is judged again with every byte.
+        dataLeft_ = dataLengthSoFar() - int(frame_.size() - prefixLength() - 1);
+        if (dataLeft_ <= 0)
             state_ = State::Checksum;
         return;
     case State::Checksum:
@@ -106,12 +108,19 @@ void Device::receive(char byte, double delayMs)
     }
 }
 
+int Device::dataLengthSoFar() const
+{
+    if (!row_->dataLengthOf)
+        return row_->dataLength;
+    return row_->dataLengthOf(*this, frame_.mid(prefixLength() + 1));
+}
+
 void Device::frameComplete()
 {
     const QByteArray frame = frame_;
     const QString bytes = frameLog_.join(QLatin1Char(' '));
     const CommandRow *row = row_;
-    const int prefixLength = dialogue == Dialogue::Escape ? 2 : 3;
+    const int prefixLength = this->prefixLength();
     const char command = frame.at(prefixLength);
     reset();
     const bool sumOk = sum(frame.left(frame.size() - 1)) == frame.back();
@@ -131,7 +140,8 @@ void Device::frameComplete()
         return;
     }
     logFrame(QString::fromLatin1(row->what));
-    const QByteArray data = frame.mid(prefixLength + 1, row->dataLength);
+    // Everything between the command byte and the checksum byte.
+    const QByteArray data = frame.mid(prefixLength + 1, frame.size() - prefixLength - 2);
     const std::optional<Reply> r = row->handle(*this, data);
     if (!r) {
         waiting_ = row;
@@ -202,6 +212,8 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
         if (!r.endsSilent)
             frame += check;
     }
+    if (r.cutAfter >= 0)
+        frame.truncate(r.cutAfter);
     out.append(frame);
     if (send)
         send(out, note);

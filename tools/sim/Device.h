@@ -15,11 +15,20 @@
 enum class Dialogue { Wake, Escape };
 // "wake", "escape" or a software type 0 to 6.
 bool parseDialogue(const QString &word, Dialogue &d);
+// The same; a software type is also kept in `type` (left alone for a dialogue word).
+bool parseDialogue(const QString &word, Dialogue &d, int &type);
 
 // What the device keeps.
 struct Memory {
     QByteArray clubId = QByteArray(4, '\0');
     QByteArray pin = QByteArray(6, '\0');
+    QList<QByteArray> badgeRaces; // the race-badge list, 20 bytes a race
+    // Fancier transfers (TransferCommands.cpp): the fancier record as last
+    // sent, the rings in the layout the download reads, the race list.
+    QByteArray fancier;
+    std::vector<QByteArray> rings;
+    QByteArray raceList;
+    QByteArray trailer; // the 3 bytes after the last ring of a ring list
 };
 
 // Something done at the device by its user.
@@ -35,6 +44,7 @@ struct Reply {
     // (offset in data, count): filler bytes 0xFF sent there, outside the sum.
     std::vector<std::pair<int, int>> fillers;
     bool endsSilent = false; // the data breaks off: no checksum byte follows
+    int cutAfter = -1; // only this many bytes of the frame go out (a cable pulled mid-reply)
 };
 
 class Device;
@@ -46,12 +56,19 @@ using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteA
 // when the event does not concern it.
 using EventHandler = std::function<std::optional<Reply>(Device &, const DeviceEvent &)>;
 
+// For a command whose data has no fixed length (a count, then that many
+// entries): the number of data bytes in all, judged from the data bytes
+// received so far. Asked before the first data byte and after each one
+// until the data so far is that long; the checksum byte follows.
+using DataLengthFunction = std::function<int(const Device &, const QByteArray &dataSoFar)>;
+
 struct CommandRow {
     char command;
     int dataLength; // bytes between the command byte and the checksum
     const char *what;
     CommandHandler handle;
-    EventHandler onEvent; // only for commands that wait
+    EventHandler onEvent = {}; // only for commands that wait
+    DataLengthFunction dataLengthOf = {}; // only for data of variable length
 };
 
 // The command tables of the two dialogues (Commands.cpp).
@@ -59,7 +76,8 @@ const std::vector<CommandRow> &escapeCommands();
 const std::vector<CommandRow> &wakeCommands();
 
 struct Fault {
-    enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage } kind;
+    // Cut: the line goes dead in the middle of the reply (ring faults only).
+    enum Kind { Status, BadChecksum, Silence, Zeros, Filler, Garbage, Cut } kind;
     int value = 0;
     int times = 1; // replies still to spoil; -1 for every reply
 };
@@ -69,6 +87,14 @@ public:
     explicit Device(Dialogue dialogue);
 
     Dialogue dialogue;
+    // A fault kept for the reply that carries or takes the ring at position
+    // ringFaultAt (from 0) of a fancier transfer; -1 for none.
+    int ringFaultAt = -1;
+    Fault ringFault{Fault::Silence};
+    // The software type the device stands in for, -1 when only the dialogue
+    // was chosen; some records differ by type (a longer ring number on type
+    // 4, the international ring entries of types 3 and 6).
+    int softwareType = -1;
     Memory memory;
     std::vector<Fault> faults;
     std::shared_ptr<FlightData> flights; // loaded by "flights FILE"
@@ -95,6 +121,8 @@ private:
     void flushJunk();
     void frameComplete();
     void answer(const CommandRow *row, const std::optional<Reply> &reply);
+    int prefixLength() const { return dialogue == Dialogue::Escape ? 2 : 3; }
+    int dataLengthSoFar() const; // what the current row wants, given the data so far
     void reply(const Reply &r, bool withData, const QString &note);
     bool takeFault(Fault::Kind kind, int *value = nullptr);
 

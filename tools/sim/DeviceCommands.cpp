@@ -1,6 +1,7 @@
 // The simulator's own command line: what its user types while it runs.
 #include "Device.h"
 #include "ReadoutCommands.h"
+#include "TransferCommands.h"
 
 namespace {
 const char *const help =
@@ -16,6 +17,8 @@ const char *const help =
     "  C                               press the key C on the device\n"
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
+    "  ringfault N status V|badsum|silence|cut   spoil the reply about ring N (from 1)\n"
+    "  ringfault clear                 no ring fault\n"
     "  dialogue wake|escape | type N   switch the dialogue\n"
     "  flights FILE                    load a clocked flight for the readout\n"
     "  unit fault l|v|g KIND [N]       spoil the next reply to l, v or g only\n"
@@ -58,10 +61,17 @@ bool parseFault(const QStringList &w, Fault &f, QString &error)
 
 bool parseDialogue(const QString &word, Dialogue &d)
 {
+    int ignored = -1;
+    return parseDialogue(word, d, ignored);
+}
+
+bool parseDialogue(const QString &word, Dialogue &d, int &softwareType)
+{
     bool isNumber = false;
     const int type = word.toInt(&isNumber);
     if (isNumber && type >= 0 && type <= 6) {
         d = (type == 1 || type == 2 || type == 3 || type == 6) ? Dialogue::Wake : Dialogue::Escape;
+        softwareType = type;
         return true;
     }
     if (word == QLatin1String("wake") || word == QLatin1String("escape")) {
@@ -108,11 +118,14 @@ QString Device::command(const QString &line)
         field = arg.leftJustified(field.size(), '\0', true);
         return QStringLiteral("%1 set").arg(verb);
     }
+    if (QString answer; Transfer::command(*this, w, answer))
+        return answer;
     if (verb == QLatin1String("show"))
-        return QStringLiteral("club %1, pin %2, %3 dialogue")
-            .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape");
+        return QStringLiteral("club %1, pin %2, %3 dialogue\n%4")
+            .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape",
+                 Transfer::describe(*this));
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {
-        if (!parseDialogue(w.value(1), dialogue))
+        if (!parseDialogue(w.value(1), dialogue, softwareType))
             return QStringLiteral("unknown dialogue: %1").arg(w.value(1));
         reset();
         return QStringLiteral("%1 dialogue").arg(dialogue == Dialogue::Wake ? "wake-word" : "escape");

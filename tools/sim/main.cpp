@@ -61,13 +61,15 @@ int main(int argc, char **argv)
     parser.process(app);
 
     Dialogue dialogue = Dialogue::Escape;
+    int softwareType = -1;
     const QString chosen = parser.isSet(QStringLiteral("dialogue")) ? parser.value(QStringLiteral("dialogue"))
                                                                    : parser.value(QStringLiteral("type"));
-    if (!parseDialogue(chosen, dialogue)) {
+    if (!parseDialogue(chosen, dialogue, softwareType)) {
         std::fprintf(stderr, "loftmate-sim: unknown type or dialogue: %s\n", qPrintable(chosen));
         return 2;
     }
     Device device(dialogue);
+    device.softwareType = softwareType;
 
     QFile logFile;
     if (parser.isSet(QStringLiteral("log"))) {
