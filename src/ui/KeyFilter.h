@@ -23,3 +23,10 @@ private:
     Handler handler_;
     bool resending_ = false;
 };
+
+// The keys every screen answers the same way, installed over the whole
+// application (a second call does nothing):
+// - in a dialog with a default button, Enter presses that button whichever
+//   control has the focus;
+// - in a window without one (the menus), Enter presses the focused button.
+void installStandardKeys();

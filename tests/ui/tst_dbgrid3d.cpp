@@ -189,7 +189,9 @@ private slots:
         QTest::newRow("Return") << false << int(Qt::Key_Return) << false;
         QTest::newRow("Enter of the keypad") << false << int(Qt::Key_Enter) << false;
         QTest::newRow("editor always shown") << true << int(Qt::Key_Return) << true;
-        QTest::newRow("space") << false << int(Qt::Key_Space) << true;
+        // Space toggles a check cell as it does a check box, editor or not.
+        QTest::newRow("space") << false << int(Qt::Key_Space) << false;
+        QTest::newRow("space, editor always shown") << true << int(Qt::Key_Space) << false;
     }
     void enterToggles()
     {
@@ -207,6 +209,29 @@ private slots:
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key(key));
         QCOMPARE(cell.data().toBool(), after);
+    }
+
+    // A click on the current text cell opens its editor a moment later; when
+    // the current cell has become a check cell meanwhile, nothing opens and
+    // nothing is warned about.
+    void delayedEditorOpensOnlyTheClickedCell()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
+        TDB3DGrid grid;
+        auto *m = makeModel(&grid);
+        grid.setModel(m);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex text = m->index(0, 0);
+        grid.setCurrentIndex(text);
+        click(grid, text);
+        grid.setCurrentIndex(m->index(0, 1));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(!grid.isEditorShown());
+        // Left alone, the clicked cell does open.
+        grid.setCurrentIndex(text);
+        click(grid, text);
+        QTRY_VERIFY(grid.isEditorShown());
     }
 
     // A boolean cell never shows the text editor; a text cell does.
