@@ -5,6 +5,7 @@
 
 class Backdrop;
 class QFileDialog;
+class QGridLayout;
 class QPushButton;
 
 class TFormOverige : public QDialog {
@@ -25,6 +26,8 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+private:
+    QGridLayout *buttonGrid_ = nullptr;
 };
 
 extern TFormOverige *FormOverige;
