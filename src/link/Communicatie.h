@@ -73,6 +73,11 @@ private:
     void add(const char *bytes, int count);
     void attachIdle();
 
+    // A wait for the device longer than this shows the busy window with the
+    // Escape hint, unless the screen already shows it.
+    static constexpr int QuietWaitMs = 500;
+    void noticeLongWait(qint64 waitedMs, bool &shown);
+
     std::unique_ptr<SerialPortIO> port_;
     bool shortRead_ = false; // a Read of this reply came short
 };
