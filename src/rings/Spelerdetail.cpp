@@ -289,8 +289,8 @@ void TFormSpeler::FormShow()
     // it too, this keeps the screen right whoever changed the type.
     showRingGridFor(type);
     DBEdit1->setFocus();
-    if (!(type == 1 || type == 2 || type == 3))
-        BitBtn3->hide();
+    // Shown again when the software type changes back: the rule holds at once.
+    BitBtn3->setVisible(type == 1 || type == 2 || type == 3);
     // A new fancier of these types starts with the club code and "/".
     caretAfterClubCode_ = type == 1 || type == 2 || type == 3 || type == 6;
     placeLicenceCaret();
