@@ -64,11 +64,12 @@ void fillClub(const QString &folder)
 
 double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-// Until the screen is painted: pending events handled, then a full paint.
-void settle(QWidget *w)
+// Until the screen is painted: the pending events handled, among them the
+// update requests that paint what changed (all of a window just shown).
+void settle(QWidget *)
 {
+    QApplication::sendPostedEvents();
     QApplication::processEvents();
-    w->repaint();
 }
 
 void printOne(const char *what, double ms, const char *target)
@@ -135,6 +136,7 @@ int main(int argc, char *argv[])
         QTest::keyClick(FormSpelers->EditNaam, search.at(i).toLatin1());
     });
     printSeries("type a name in the search field, per letter", keys, "< 16 ms");
+    std::printf("%-48s %s\n", "  (the search found)", qPrintable(D1->TSpeler->text(QStringLiteral("Naam"))));
 
     FormSpelers->DBGrid1->setFocus();
     const auto listMoves = timeEach(100, FormSpelers, [&](int) { QTest::keyClick(FormSpelers->DBGrid1, Qt::Key_Down); });
