@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -56,6 +58,8 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::Polish)
+            leaveTextWithTab(watched);
         auto *button = qobject_cast<QPushButton *>(watched);
         if (!button || !isProgramWindow(button->window()))
             return false;
@@ -79,6 +83,15 @@ public:
     }
 
 private:
+    // A tab is never part of a remark: Tab moves on to the next control.
+    static void leaveTextWithTab(QObject *watched)
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+            plain->setTabChangesFocus(true);
+        else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+            rich->setTabChangesFocus(true);
+    }
+
     static const QPushButton *defaultButtonOf(const QWidget *window)
     {
         for (const QPushButton *b : window->findChildren<QPushButton *>())

@@ -28,5 +28,6 @@ private:
 // application (a second call does nothing):
 // - in a dialog with a default button, Enter presses that button whichever
 //   control has the focus;
-// - in a window without one (the menus), Enter presses the focused button.
+// - in a window without one (the menus), Enter presses the focused button;
+// - Tab leaves a multi-line text field instead of typing a tab.
 void installStandardKeys();

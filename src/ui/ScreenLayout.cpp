@@ -4,9 +4,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QLayout>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 #include <QWidget>
 #include <algorithm>
 
@@ -20,8 +18,6 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Polish)
-            polish(watched);
         if (event->type() != QEvent::Show || !watched->isWidgetType() || watched == handling_)
             return false;
         auto *window = static_cast<QWidget *>(watched);
@@ -42,15 +38,6 @@ public:
     }
 
 private:
-    static void polish(QObject *watched)
-    {
-        // A tab is never part of a remark: Tab moves on to the next control.
-        if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
-            plain->setTabChangesFocus(true);
-        else if (auto *rich = qobject_cast<QTextEdit *>(watched))
-            rich->setTabChangesFocus(true);
-    }
-
     QObject *handling_ = nullptr;
 };
 

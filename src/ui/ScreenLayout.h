@@ -6,8 +6,7 @@
 //   so a caption longer than the design allowed grows the window instead of
 //   being cut, and the window is the same size at every opening;
 // - Tab walks the controls as they are read: from top to bottom and left to
-//   right, a panel of fields to its end before the panel beside it;
-// - a multi-line text field is left with Tab instead of taking a tab.
+//   right, a panel of fields to its end before the panel beside it.
 // Qt's own dialogs (message boxes, file and print dialogs) are left alone.
 class QWidget;
 
