@@ -234,6 +234,34 @@ private slots:
         QTRY_VERIFY(grid.isEditorShown());
     }
 
+    // A ring number of the international table's full 22 characters is seen
+    // whole, though the screen gave its column less; titles fit as well.
+    void wholeInternationalRing()
+    {
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        setSoftwareType(5);
+        if (!D1->TRingenInt->isOpen())
+            D1->TRingenInt->open();
+        addFancier(QStringLiteral("JANSSENS"));
+        const QString ring = QStringLiteral("NL-2024-1234567-ABCDEF");
+        QCOMPARE(ring.size(), 22);
+        addRing(D1->TRingenInt, ring);
+        CursorModel model(D1->TRingenInt);
+        model.setColumns({{QStringLiteral("DBRing"), QStringLiteral("Bague f\u00e9d\u00e9rale"), false},
+                          {QStringLiteral("Geslacht"), QStringLiteral("Femelle"), false}});
+        TDB3DGrid grid;
+        grid.setModel(&model);
+        grid.setColumnWidth(0, 100);
+        grid.setColumnWidth(1, 20);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(ring) + 4);
+        for (int c = 0; c < 2; ++c)
+            QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
+    }
+
     // A boolean cell never shows the text editor; a text cell does.
     void noEditorOnBooleanCell()
     {
