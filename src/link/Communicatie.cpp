@@ -9,6 +9,7 @@
 #include "link/QSerialPortIO.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace {
@@ -169,7 +170,7 @@ int SerialLink::ReadByte()
 // the busy window tells the user that the program waits and how to stop it.
 void SerialLink::noticeLongWait(qint64 waitedMs, bool &shown)
 {
-    if (shown || waitedMs < QuietWaitMs || messages().busyShown())
+    if (shown || waitsOnUser_ || waitedMs < QuietWaitMs || messages().busyShown())
         return;
     messages().showBusy(LangString(198));
     shown = true;
@@ -285,6 +286,7 @@ bool SerialLink::VerifyChecksum()
 bool SerialLink::AwaitReply()
 {
     shortRead_ = false;
+    const QScopedValueRollback<bool> waitingOnUser(waitsOnUser_, true);
     for (;;) {
         const int b = ReadByte();
         if (b == ESC)

@@ -80,6 +80,16 @@ private slots:
         QVERIFY(messages.busyVisible); // the screen hides its own window
     }
 
+    // Waiting for a ring at the antenna is waiting on the user, whose screen
+    // (the antenna window) already says how to stop: no busy window over it.
+    void waitOnTheUserShowsNothing()
+    {
+        ScriptedMessages messages;
+        EscapeAfter escape(900);
+        QVERIFY(!link.AwaitReply());
+        QVERIFY(messages.busyTexts.isEmpty());
+    }
+
     // The port check waits on the device like every exchange.
     void portCheckShowsTheHint()
     {
