@@ -9,7 +9,7 @@ build="${LOFTMATE_BUILD:-$root/build}"
 packages=(cmake make g++ pkg-config
           qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
           fonts-dejavu-core xvfb xauth
-          poppler-utils)
+          poppler-utils qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,10 @@
 #include "app/Artwork.h"
 
+#include <QEvent>
+#include <QGridLayout>
+#include <QPushButton>
+#include <algorithm>
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -162,6 +167,18 @@ void drawPigeon(QPainter &p, const QRectF &box, bool wingUp)
 Backdrop::Backdrop(Scene scene, QWidget *parent) : QWidget(parent), scene_(scene)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (parent) {
+        parent->installEventFilter(this);
+        setGeometry(parent->rect());
+        lower();
+    }
+}
+
+bool Backdrop::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
 }
 
 void Backdrop::paintEvent(QPaintEvent *)
@@ -221,4 +238,37 @@ QString menuButtonStyle(int fontPixels)
                " stop:0 rgba(186,208,240,240), stop:1 rgba(236,242,252,240)); }"
                "QPushButton:focus { border: 2px solid #d08a1e; }")
         .arg(fontPixels);
+}
+
+QGridLayout *menuButtonGrid(QWidget *menu, const QList<QPushButton *> &buttons, QSize minimum,
+                            const QMargins &margins, QSize spacing)
+{
+    auto *grid = new QGridLayout(menu);
+    grid->setSizeConstraint(QLayout::SetFixedSize); // a fixed border, sized by the captions
+    grid->setContentsMargins(margins);
+    grid->setHorizontalSpacing(spacing.width());
+    grid->setVerticalSpacing(spacing.height());
+    for (int i = 0; i < buttons.size(); ++i) {
+        QPushButton *b = buttons.at(i);
+        b->setMinimumSize(minimum);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+        // A hidden button keeps its place, so the others stay where they are.
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+        grid->addWidget(b, i / 2, i % 2);
+    }
+    evenMenuColumns(grid, minimum.width());
+    return grid;
+}
+
+void evenMenuColumns(QGridLayout *grid, int minimumWidth)
+{
+    int width = minimumWidth;
+    for (int i = 0; i < grid->count(); ++i)
+        if (QWidget *w = grid->itemAt(i)->widget())
+            width = std::max(width, w->sizeHint().width());
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnMinimumWidth(column, width);
+    grid->invalidate();
 }

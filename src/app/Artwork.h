@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QWidget>
 
+// Fills its parent, also when the parent grows to fit longer captions.
 class Backdrop : public QWidget {
 public:
     enum class Scene { Menu, Splash };
@@ -13,6 +14,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     Scene scene_;
@@ -29,3 +31,13 @@ QLabel *makeTitleLabel(QWidget *parent, const QColor &color, const QPoint &at);
 
 // Style sheet of the large rounded buttons of the menus.
 QString menuButtonStyle(int fontPixels);
+
+// The large buttons of a menu in rows of two. Each button keeps `minimum`
+// as its smallest size and grows with its caption; both columns take the
+// width of the widest caption, and the menu takes the size of the grid.
+class QGridLayout;
+class QPushButton;
+QGridLayout *menuButtonGrid(QWidget *menu, const QList<QPushButton *> &buttons, QSize minimum,
+                            const QMargins &margins, QSize spacing);
+// After the captions changed: both columns as wide as the widest button.
+void evenMenuColumns(QGridLayout *grid, int minimumWidth);

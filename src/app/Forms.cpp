@@ -27,11 +27,16 @@
 #include "rings/Genringen.h"
 #include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
+#include "ui/KeyFilter.h"
+#include "ui/ScreenLayout.h"
 
 #include <QTimer>
 
 std::optional<int> createForms()
 {
+    // Every screen is sized from its texts and answers the keys alike.
+    installScreenLayout();
+    installStandardKeys();
     FormMain = new TFormMain;
     FormOverige = new TFormOverige(FormMain);
     FormAbout = new TFormAbout(FormMain);

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -20,6 +21,9 @@ QLineEdit *makePasswordEdit(QWidget *parent)
     auto *edit = new QLineEdit(parent);
     edit->setEchoMode(QLineEdit::Password);
     edit->setMaxLength(20);
+    // Room for a dozen mask characters, whatever the font.
+    const QChar mask(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit));
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(12, mask)) + 16);
     return edit;
 }
 

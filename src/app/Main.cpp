@@ -12,6 +12,7 @@
 #include "data/SoftwareType.h"
 
 #include <QDialog>
+#include <QGridLayout>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -28,45 +29,48 @@ MainScreen raceScreenFor(int typeSoftware)
 TFormMain::TFormMain(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormMain"));
-    setFixedSize(465, 325);
+    setMinimumSize(465, 325);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     imageAchtergrond = new Backdrop(Backdrop::Scene::Menu, this);
-    imageAchtergrond->setGeometry(rect());
     Label1 = makeTitleLabel(this, Qt::white, QPoint(82, 6));
     Label4 = makeTitleLabel(this, QColor(0x12, 0x2a, 0x5c), QPoint(80, 4));
 
-    auto button = [this](int column, int row, void (TFormMain::*click)()) {
+    auto button = [this](void (TFormMain::*click)()) {
         auto *b = new QPushButton(this);
         b->setStyleSheet(menuButtonStyle(13));
-        b->setGeometry(45 + column * 198, 62 + row * 86, 177, 73);
         connect(b, &QPushButton::clicked, this, click);
         return b;
     };
-    butMaatschappij = button(0, 0, &TFormMain::butMaatschappijClick);
-    butLiefhebbers = button(1, 0, &TFormMain::butLiefhebbersClick);
-    butVluchten = button(0, 1, &TFormMain::butVluchtenClick);
-    butOverige = button(1, 1, &TFormMain::butOverigeClick);
-    butLokalen = button(0, 2, &TFormMain::butLokalenClick);
-    butExit = button(1, 2, &TFormMain::butExitClick);
+    butMaatschappij = button(&TFormMain::butMaatschappijClick);
+    butLiefhebbers = button(&TFormMain::butLiefhebbersClick);
+    butVluchten = button(&TFormMain::butVluchtenClick);
+    butOverige = button(&TFormMain::butOverigeClick);
+    butLokalen = button(&TFormMain::butLokalenClick);
+    butExit = button(&TFormMain::butExitClick);
+    // Three rows of two, each button at least 177 by 73, below the title.
+    buttonGrid_ = menuButtonGrid(this, {butMaatschappij, butLiefhebbers, butVluchten, butOverige, butLokalen, butExit},
+                                 QSize(177, 73), QMargins(45, 62, 45, 18), QSize(21, 13));
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(200);
     connect(Timer1, &QTimer::timeout, this, &TFormMain::Timer1Timer);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFormMain::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!shown_) {
+    const bool first = !shown_;
+    if (first) {
         shown_ = true;
         FormShow();
     }
     FormActivate();
+    // Centred at the size its captions gave it.
+    if (QScreen *screen = QGuiApplication::primaryScreen(); first && screen)
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TFormMain::changeEvent(QEvent *event)
@@ -99,6 +103,13 @@ void TFormMain::FormActivate()
     butOverige->setText(LangString(84));
     butLokalen->setText(LangString(85));
     butExit->setText(LangString(86));
+    evenMenuColumns(buttonGrid_, 177);
+    // The title stands in the top margin; a long one widens the menu.
+    const int titleRoom = Label1->geometry().right() + 12 - 45 * 2 - buttonGrid_->horizontalSpacing();
+    for (int column = 0; column < 2; ++column)
+        buttonGrid_->setColumnMinimumWidth(column,
+                                           std::max(buttonGrid_->columnMinimumWidth(column), (titleRoom + 1) / 2));
+    buttonGrid_->activate();
 }
 
 void TFormMain::Timer1Timer()
@@ -113,7 +124,8 @@ void TFormMain::Timer1Timer()
         return;
     }
     if (!linkAccess().open(D1->comPoort())) {
-        messages().messageBox(LangString(87), LangString(88), Buttons::Ok, BoxKind::Warning);
+        messages().messageBox(LangString(87) + QStringLiteral("\n") + linkAccess().deviceName(D1->comPoort()),
+                              LangString(88), Buttons::Ok, BoxKind::Warning);
         FormSettings->exec();
     }
 }

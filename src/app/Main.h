@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class Backdrop;
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -51,6 +52,7 @@ protected:
 private:
     void openScreen(MainScreen screen);
     bool shown_ = false;
+    QGridLayout *buttonGrid_ = nullptr;
 };
 
 extern TFormMain *FormMain;

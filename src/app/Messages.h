@@ -31,6 +31,8 @@ public:
     // Busy text of a long exchange; hideBusy() removes it.
     virtual void showBusy(const QString &text) = 0;
     virtual void hideBusy() = 0;
+    // The busy text is on screen.
+    virtual bool busyShown() const { return false; }
 };
 
 // The installed service; a silent one that answers OK/Yes until another is set.

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QPushButton>
 
 TFormOverige *FormOverige = nullptr;
@@ -20,22 +21,23 @@ TFormOverige *FormOverige = nullptr;
 TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormOverige"));
-    setFixedSize(465, 325);
+    setMinimumSize(465, 325);
     imageAchtergrond = new Backdrop(Backdrop::Scene::Menu, this);
-    imageAchtergrond->setGeometry(rect());
 
-    auto button = [this](int column, int row) {
+    auto button = [this] {
         auto *b = new QPushButton(this);
         b->setStyleSheet(menuButtonStyle(17));
-        b->setGeometry(22 + column * 223, 30 + row * 92, 198, 73);
         return b;
     };
-    butInstellingen = button(0, 0);
-    butReadOut = button(1, 0);
-    butInfo = button(0, 1);
-    butBackup = button(1, 1);
-    butClose = button(0, 2);
-    butRestore = button(1, 2);
+    butInstellingen = button();
+    butReadOut = button();
+    butInfo = button();
+    butBackup = button();
+    butClose = button();
+    butRestore = button();
+    // Three rows of two, each button at least 198 by 73.
+    buttonGrid_ = menuButtonGrid(this, {butInstellingen, butReadOut, butInfo, butBackup, butClose, butRestore},
+                                 QSize(198, 73), QMargins(22, 30, 22, 38), QSize(25, 19));
     // Clubs keep backups of their ring assignments: making and returning a
     // backup are offered; the information box stays hidden.
     butInfo->hide();
@@ -74,6 +76,8 @@ void TFormOverige::FormActivate()
     butReadOut->setText(LangString(94));
     butClose->setText(LangString(95));
     butReadOut->setVisible(SoftwareType::usesInternationalRings(D1->softwareType()));
+    evenMenuColumns(buttonGrid_, 198);
+    buttonGrid_->activate();
 }
 
 void TFormOverige::butInstellingenClick()

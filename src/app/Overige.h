@@ -6,6 +6,7 @@
 
 class Backdrop;
 class QFileDialog;
+class QGridLayout;
 class QPushButton;
 
 class TFormOverige : public QDialog {
@@ -27,6 +28,8 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+private:
+    QGridLayout *buttonGrid_ = nullptr;
 };
 
 extern TFormOverige *FormOverige;

@@ -36,8 +36,6 @@ int main(int argc, char *argv[])
         FormSplash->show();
         FormSplash->repaint();
 
-        app.setApplicationDisplayName(applicationTitle());
-
         if (const auto exitCode = createForms()) {
             delete FormSplash;
             destroyForms();

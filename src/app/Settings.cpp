@@ -135,7 +135,8 @@ void TFormSettings::BitBtn1Click()
         return;
     }
     if (!linkAccess().open(port)) {
-        messages().messageBox(LangString(114), LangString(115), Buttons::Ok, BoxKind::Warning);
+        messages().messageBox(LangString(114) + QStringLiteral("\n") + linkAccess().deviceName(port), LangString(115),
+                              Buttons::Ok, BoxKind::Warning);
         return;
     }
     storeSetting(QStringLiteral("ComPoort"), port);

@@ -40,9 +40,16 @@ TFormSplash::TFormSplash(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setInterval(4000);
     connect(Timer1, &QTimer::timeout, this, &TFormSplash::Timer1Timer);
-    Timer1->start();
 
     FormCreate();
+}
+
+// The four seconds count from the moment the splash is seen: on the first
+// run the language chooser comes before it and may stay open a long while.
+void TFormSplash::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Timer1->start();
 }
 
 TFormSplash::~TFormSplash()

@@ -2,7 +2,10 @@
 
 #include "app/Registry.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -60,10 +63,10 @@ void loadBase()
 {
     const QString stored = storedLanguage();
     if (!stored.isEmpty()) {
-        base_ = baseFromStored(stored);
+        setLanguageBase(baseFromStored(stored));
         return;
     }
-    base_ = baseForLocale(QLocale());
+    setLanguageBase(baseForLocale(QLocale()));
     storeLanguage(base_);
     if (chooser_)
         chooser_();
@@ -95,7 +98,49 @@ QString LangString(int n)
 QString languageText(int base, int n) { return table(base).value(n); }
 
 int languageBase() { return base_; }
-void setLanguageBase(int base) { base_ = base; }
+void setLanguageBase(int base)
+{
+    base_ = base;
+    if (base_ != 0)
+        useQtTranslations(base_);
+}
+
+QString qtTranslationName(int base)
+{
+    switch (base) {
+    case 1000: return QStringLiteral("qtbase_nl");
+    case 3000: return QStringLiteral("qtbase_fr");
+    case 4000: return QStringLiteral("qtbase_es");
+    case 5000: return QStringLiteral("qtbase_pt_BR"); // the one Portuguese table Qt ships
+    case 6000: return QStringLiteral("qtbase_hu");
+    case 7000: return QStringLiteral("qtbase_cs");
+    default: return QString(); // English: Qt's own texts
+    }
+}
+
+void useQtTranslations(int base)
+{
+    static QTranslator *installed = nullptr;
+    static QHash<int, QTranslator *> loaded;
+    if (!QCoreApplication::instance())
+        return;
+    QTranslator *wanted = loaded.value(base);
+    const QString name = qtTranslationName(base);
+    if (!wanted && !name.isEmpty()) {
+        auto *translator = new QTranslator(QCoreApplication::instance());
+        if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            loaded.insert(base, wanted = translator);
+        else
+            delete translator;
+    }
+    if (installed == wanted)
+        return;
+    if (installed)
+        QCoreApplication::removeTranslator(installed);
+    installed = wanted;
+    if (installed)
+        QCoreApplication::installTranslator(installed);
+}
 
 int baseForRow(int row)
 {

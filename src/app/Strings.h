@@ -33,6 +33,12 @@ QString languageText(int base, int n);
 int languageBase();
 void setLanguageBase(int base);
 
+// Qt's own texts (the buttons of message boxes, the file and print dialogs)
+// follow the language: the name of Qt's translation file for a base ("" for
+// English) and putting it in place. setLanguageBase does the latter.
+QString qtTranslationName(int base);
+void useQtTranslations(int base);
+
 // The chooser's rows and the bases: row 0 (English) for anything unknown.
 int baseForRow(int row);
 int rowForBase(int base);

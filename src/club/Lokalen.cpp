@@ -45,6 +45,11 @@ TFormLokalen::TFormLokalen(QWidget *parent) : QDialog(parent)
     DBGrid1->setReadOnly(true);
     DBGrid1->setModel(model_);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The indicator column marks the default club.
+    DBGrid1->isMarkedRow = [](int row) {
+        return D1->TMaatschappij->valueAt(row, QStringLiteral("ID")).toDouble()
+            == D1->TSettings->value(QStringLiteral("HuidigLokaal")).toDouble();
+    };
 
     butZetStandaard = button(this, "butZetStandaard");
     butNieuw = button(this, "butNieuw");
@@ -93,7 +98,11 @@ void TFormLokalen::FormShow()
 
 void TFormLokalen::butZetStandaardClick()
 {
-    guarded([] { return ClubExchange::makeDefaultClub(*D1->TSettings, *D1->TMaatschappij); });
+    if (!guarded([] { return ClubExchange::makeDefaultClub(*D1->TSettings, *D1->TMaatschappij); }))
+        return;
+    DBGrid1->verticalHeader()->viewport()->update();
+    // Says which club the program now starts with.
+    messages().showMessage(LangString(61) + QStringLiteral(": ") + D1->TMaatschappij->text(QStringLiteral("Naam1")));
 }
 
 void TFormLokalen::butNieuwClick()

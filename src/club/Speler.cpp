@@ -31,8 +31,12 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
         columns.append({QLatin1String(field), QString(), true});
     model_->setColumns(columns);
 
-    // The search fields stand above their columns.
-    auto *searchRow = new QHBoxLayout;
+    // The search fields stand above their columns. They follow the columns'
+    // widths and ask no room of their own: the grid sizes the window.
+    auto *searchBar = new QWidget(this);
+    searchBar->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    auto *searchRow = new QHBoxLayout(searchBar);
+    searchRow->setContentsMargins(0, 0, 0, 0);
     searchRow->setSpacing(0);
     searchIndent_ = new QWidget(this);
     searchRow->addWidget(searchIndent_);
@@ -71,7 +75,7 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
     buttons->addWidget(BitBtn1);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(searchRow);
+    layout->addWidget(searchBar);
     layout->addWidget(DBGrid1);
     layout->addLayout(buttons);
 
@@ -129,9 +133,11 @@ void TFormSpelers::FormActivate()
 
 bool TFormSpelers::eventFilter(QObject *watched, QEvent *event)
 {
-    // The focus coming back with the window is no entry into the field.
+    // Every entry empties the search fields, also the focus coming back with
+    // the window after New, Change or Delete; only a closed context menu
+    // gives it back without that.
     if (event->type() == QEvent::FocusIn && searchFields().contains(watched)
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason)
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         EditLicentieEnter();
     return QDialog::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #include "link/Combusy.h"
 
 #include "app/Strings.h"
+#include "ui/ScreenLayout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -79,7 +80,7 @@ TFormCommunicatie::TFormCommunicatie(QWidget *parent)
     setObjectName(QStringLiteral("FormCommunicatie"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
-    setFixedSize(404, 140);
+    setMinimumSize(404, 140); // wider for a long text
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Animate1, 1, Qt::AlignHCenter);
     layout->addWidget(Label1);
@@ -97,8 +98,11 @@ void showBusyWindow(const QString &text)
 {
     if (!FormCommunicatie)
         FormCommunicatie = new TFormCommunicatie();
+    const bool resized = FormCommunicatie->Label1->text() != text && FormCommunicatie->isVisible();
     FormCommunicatie->Label1->setText(text);
     FormCommunicatie->show();
+    if (resized)
+        fitWindowToLayout(FormCommunicatie);
     FormCommunicatie->raise();
     // The exchange that follows blocks the event loop: paint now.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -9,6 +9,7 @@
 #include "link/QSerialPortIO.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QThread>
 
 namespace {
@@ -41,6 +42,13 @@ int textFor(const Verdict (&table)[N], int byte)
 }
 
 void plain(int text) { messages().showMessage(LangString(text)); }
+
+// A port that cannot be opened: the message names the device that failed.
+void portUnavailable(int slot)
+{
+    messages().messageBox(LangString(23) + QStringLiteral("\n") + PortSlots::deviceName(slot), LangString(24),
+                          Buttons::Ok);
+}
 void box(int text, int caption) { messages().messageBox(LangString(text), LangString(caption), Buttons::Ok); }
 } // namespace
 
@@ -132,20 +140,40 @@ bool SerialLink::Read(QByteArray &bytes, int count)
 
 int SerialLink::ReadByte()
 {
+    QElapsedTimer waiting;
+    waiting.start();
+    bool noticeShown = false;
+    const auto endNotice = [&noticeShown] {
+        if (noticeShown)
+            messages().hideBusy();
+    };
     for (;;) {
         char c = 0;
         const int got = port_->read(&c, 1); // at most 200 ms
         if (got == 1) {
+            endNotice();
             checksum = uint8_t(checksum + uint8_t(c));
             return uint8_t(c);
         }
         if (got < 0)
             Pause(200); // no port: wait as a read would before asking again
         if (escapeWatch().escapePressed()) {
+            endNotice();
             failed = true;
             return -1;
         }
+        noticeLongWait(waiting.elapsed(), noticeShown);
     }
+}
+
+// A device that keeps silent looks like a hung program: after half a second
+// the busy window tells the user that the program waits and how to stop it.
+void SerialLink::noticeLongWait(qint64 waitedMs, bool &shown)
+{
+    if (shown || waitsOnUser_ || waitedMs < QuietWaitMs || messages().busyShown())
+        return;
+    messages().showBusy(LangString(198));
+    shown = true;
 }
 
 void SerialLink::UncountByte(uint8_t b) { checksum = uint8_t(checksum - b); }
@@ -168,7 +196,7 @@ bool SerialLink::beginCommand(uint8_t command, bool offerSettings)
 {
     const LinkSettings s = currentSettings();
     if (!Open(s.comPoort)) {
-        box(23, 24);
+        portUnavailable(s.comPoort);
         if (offerSettings && onPortUnavailable)
             onPortUnavailable();
         return false;
@@ -258,6 +286,7 @@ bool SerialLink::VerifyChecksum()
 bool SerialLink::AwaitReply()
 {
     shortRead_ = false;
+    const QScopedValueRollback<bool> waitingOnUser(waitsOnUser_, true);
     for (;;) {
         const int b = ReadByte();
         if (b == ESC)
@@ -277,7 +306,7 @@ bool SerialLink::TestConnection()
 {
     const LinkSettings s = currentSettings();
     if (!Open(s.comPoort)) {
-        box(23, 24);
+        portUnavailable(s.comPoort);
         return false;
     }
     if (SoftwareType::usesWakeWord(s.softwareType)) {

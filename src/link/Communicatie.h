@@ -73,6 +73,14 @@ private:
     void add(const char *bytes, int count);
     void attachIdle();
 
+    // A wait for the device longer than this shows the busy window with the
+    // Escape hint, unless the screen already shows it.
+    static constexpr int QuietWaitMs = 500;
+    void noticeLongWait(qint64 waitedMs, bool &shown);
+    // AwaitReply waits on the user (a ring held at the antenna); its screen
+    // shows its own window with the Escape hint.
+    bool waitsOnUser_ = false;
+
     std::unique_ptr<SerialPortIO> port_;
     bool shortRead_ = false; // a Read of this reply came short
 };

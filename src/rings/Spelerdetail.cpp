@@ -291,18 +291,17 @@ void TFormSpeler::FormShow()
     // it too, this keeps the screen right whoever changed the type.
     showRingGridFor(type);
     DBEdit1->setFocus();
-    if (!(type == 1 || type == 2 || type == 3))
-        BitBtn3->hide();
+    // Shown again when the software type changes back: the rule holds at once.
+    BitBtn3->setVisible(type == 1 || type == 2 || type == 3);
     // A new fancier of these types starts with the club code and "/".
     caretAfterClubCode_ = type == 1 || type == 2 || type == 3 || type == 6;
     placeLicenceCaret();
-    if (SoftwareType::usesInternationalRings(type)) {
-        BitBtn7->hide();
-        CheckBox1->hide();
-    }
+    // Each rule both ways, so that a changed software type shows at once.
+    const bool international = SoftwareType::usesInternationalRings(type);
+    BitBtn7->setVisible(!international);
+    CheckBox1->setVisible(!international);
     guarded([] { D1->CollectLinkedElRings(); });
-    if (type == 6)
-        DB3DGrid2->hideColumn(ringenIntModel_->columnOf(QStringLiteral("Color")));
+    DB3DGrid2->setColumnHidden(ringenIntModel_->columnOf(QStringLiteral("Color")), type == 6);
 }
 
 void TFormSpeler::placeLicenceCaret()

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
 {
@@ -41,7 +43,17 @@ Cursor *TDBGrid::cursor() const
 void TDBGrid::setModel(QAbstractItemModel *m)
 {
     disconnect(follow_);
+    for (const auto &c : std::as_const(fit_))
+        disconnect(c);
+    fit_.clear();
     QTableView::setModel(m);
+    if (m) {
+        // New titles (another language) or columns: widths follow.
+        auto refit = [this] { QTimer::singleShot(0, this, &TDBGrid::fitColumns); };
+        fit_ << connect(m, &QAbstractItemModel::headerDataChanged, this, refit)
+             << connect(m, &QAbstractItemModel::modelReset, this, refit)
+             << connect(m, &QAbstractItemModel::columnsInserted, this, refit);
+    }
     if (auto *cm = qobject_cast<CursorModel *>(m)) {
         follow_ = connect(cm, &CursorModel::currentRowChanged, this, &TDBGrid::followCursorRow);
         if (cm->cursor())
@@ -128,6 +140,111 @@ void TDBGrid::followCursorRow(int row)
 
 void TDBGrid::drawFixedFrame(QPainter *, const QRect &) const {}
 
+namespace {
+// Text fields up to this width are shown whole: ring numbers, licences.
+constexpr int WholeFieldWidth = 22;
+// Fields from this width on take the free room of a wider grid.
+constexpr int WideFieldWidth = 13;
+constexpr int CellPadding = 10;
+} // namespace
+
+int TDBGrid::minimumColumnWidth(int column) const
+{
+    int width = designWidths_.value(column, columnWidth(column));
+    width = std::max(width, horizontalHeader()->sectionSizeHint(column));
+    if (const int chars = fieldWidth(column); chars > 0 && chars <= WholeFieldWidth)
+        width = std::max(width, fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('D'))) + CellPadding);
+    return width;
+}
+
+void TDBGrid::fitColumns()
+{
+    if (!model() || fitting_)
+        return;
+    fitting_ = true;
+    const int columns = model()->columnCount();
+    QList<int> widths(columns, 0);
+    QList<int> weights(columns, 0);
+    int used = 0, totalWeight = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (!designWidths_.contains(c))
+            designWidths_.insert(c, columnWidth(c));
+        if (isColumnHidden(c))
+            continue;
+        widths[c] = minimumColumnWidth(c);
+        used += widths[c];
+        if (const int chars = fieldWidth(c); chars >= WideFieldWidth) {
+            weights[c] = chars;
+            totalWeight += chars;
+        }
+    }
+    int free = viewport()->width() - used;
+    for (int c = 0; c < columns && free > 0 && totalWeight > 0; ++c) {
+        if (weights[c] == 0)
+            continue;
+        const int share = free * weights[c] / totalWeight;
+        widths[c] += share;
+        free -= share;
+        totalWeight -= weights[c];
+    }
+    for (int c = 0; c < columns; ++c)
+        if (!isColumnHidden(c) && columnWidth(c) != widths[c])
+            setColumnWidth(c, widths[c]);
+    // The grid is never narrower than its columns: the window grows instead.
+    if (designMinimumWidth_ < 0)
+        designMinimumWidth_ = minimumWidth();
+    const int wanted = std::max(designMinimumWidth_, columnsWidth());
+    if (minimumWidth() != wanted)
+        setMinimumWidth(wanted);
+    fitting_ = false;
+    updateGeometry();
+}
+
+int TDBGrid::columnsWidth() const
+{
+    int width = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+    for (int c = 0; model() && c < model()->columnCount(); ++c)
+        if (!isColumnHidden(c))
+            width += minimumColumnWidth(c);
+    return width + 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+}
+
+QSize TDBGrid::sizeHint() const
+{
+    QSize hint = QTableView::sizeHint();
+    if (model())
+        hint.setWidth(std::max(hint.width(), columnsWidth()));
+    return hint;
+}
+
+// A click on the current cell opens its editor once a double click can no
+// longer follow. The view's own delayed opening would try whatever cell is
+// current by then (a check cell, or none after the rows changed) and warn
+// about it; this one opens the clicked cell, if it is still current.
+bool TDBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (trigger != SelectedClicked || !(editTriggers() & SelectedClicked))
+        return QTableView::edit(index, trigger, event);
+    const QPersistentModelIndex clicked(index);
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, [this, clicked] {
+        if (clicked.isValid() && clicked == currentIndex() && state() != EditingState)
+            edit(clicked, AllEditTriggers, nullptr);
+    });
+    return true;
+}
+
+void TDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumns();
+}
+
+void TDBGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    fitColumns();
+}
+
 void TDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
@@ -205,15 +322,22 @@ void DBGridHeader::paintSection(QPainter *painter, const QRect &rect, int sectio
 {
     if (orientation() == Qt::Vertical) {
         painter->fillRect(rect, palette().button());
-        if (grid_->currentIndex().isValid() && grid_->currentIndex().row() == section) {
+        const bool marked = grid_->isMarkedRow && grid_->isMarkedRow(section);
+        const bool current = grid_->currentIndex().isValid() && grid_->currentIndex().row() == section;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        // The marked row shows in the highlight colour: a dot, or the triangle when current.
+        painter->setBrush(marked ? palette().highlight() : palette().windowText());
+        if (current) {
             const int h = rect.height() / 3, cx = rect.center().x(), cy = rect.center().y();
             const QPolygon arrow({QPoint(cx - h / 2, cy - h), QPoint(cx + h / 2, cy), QPoint(cx - h / 2, cy + h)});
-            painter->save();
-            painter->setBrush(palette().windowText());
-            painter->setPen(Qt::NoPen);
             painter->drawPolygon(arrow);
-            painter->restore();
+        } else if (marked) {
+            const int d = std::max(rect.width() / 2, 4);
+            painter->drawEllipse(QRect(rect.center().x() - d / 2, rect.center().y() - d / 2, d, d));
         }
+        painter->restore();
     } else {
         QHeaderView::paintSection(painter, rect, section);
     }

@@ -5,6 +5,7 @@
 // edit of the row left first), cancels the pending edit on Escape, limits the
 // cell editor to the field's width, and passes every typed character through
 // the grid's key-press handler. Over any other model it is a plain view.
+#include <QHash>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -44,8 +45,20 @@ public:
     // The field's declared width (Text fields), 0 when it has none.
     int fieldWidth(int column) const;
 
+    // A row the indicator column marks with a dot (the default club); none
+    // while unset.
+    std::function<bool(int row)> isMarkedRow;
+
     // Called with every character typed into the grid or its cell editor.
     std::function<void(QChar &key)> onKeyPress;
+
+    // Column widths: the width a screen gives a column is its minimum, widened
+    // to its whole title and, for a text field of up to 22 characters (ring
+    // numbers, licences), to the field's full width. Room left over when the
+    // grid is wider goes to the wide text columns (names, addresses, rings).
+    int minimumColumnWidth(int column) const;
+    void fitColumns();
+    QSize sizeHint() const override;
 
     // Frame drawn around a title or indicator cell; none on the plain grid.
     virtual void drawFixedFrame(QPainter *painter, const QRect &cell) const;
@@ -59,6 +72,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // The grid's record row of the cursor's current record (-1: none).
     void followCursorRow(int row);
 
@@ -72,7 +88,12 @@ private:
     bool readOnly_ = false;
     bool cancelOnExit_ = true;
     bool following_ = false;
+    bool fitting_ = false;
     QMetaObject::Connection follow_;
+    QList<QMetaObject::Connection> fit_;
+    QHash<int, int> designWidths_; // the widths the screen gave, by column
+    int designMinimumWidth_ = -1;  // the grid's own minimum width as the screen set it
+    int columnsWidth() const;      // every shown column at its minimum, with the grid's edges
 };
 
 // The title row (clicking a title does nothing) and the indicator column,

@@ -132,7 +132,9 @@ void TDB3DGrid::mousePressEvent(QMouseEvent *event)
 void TDB3DGrid::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !alwaysShowEditor() && IsCheckCell() && model()) {
+    // Space toggles a check cell as it does a check box.
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    if (((enter && !alwaysShowEditor()) || space) && IsCheckCell() && model()) {
         toggle(currentIndex());
         event->accept();
         return;
@@ -151,8 +153,9 @@ void TDB3DGrid::DrawCell(QPainter *painter, const QStyleOptionViewItem &option, 
     if (FBoolAsCheck && isBooleanColumn(index.column())) {
         drawCheckBox(painter, rect, index.data(Qt::EditRole).toBool(), option.palette, option.font, brush);
     } else {
-        const QString text = index.data(Qt::DisplayRole).toString();
         const QFontMetrics fm(option.font);
+        // A text longer than its cell ends in an ellipsis.
+        const QString text = fm.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, rect.width() - 5);
         const QVariant align = index.data(Qt::TextAlignmentRole);
         const Qt::Alignment a = align.isValid() ? Qt::Alignment(align.toInt()) : Qt::AlignLeft;
         const int w = fm.horizontalAdvance(text);

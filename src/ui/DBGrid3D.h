@@ -2,7 +2,8 @@
 // TDB3DGrid: the data grid with raised three-dimensional cells whose
 // boolean fields show as a small check box. A check box is toggled by a
 // click on the cell that is already current, or by Enter when the grid does
-// not keep its cell editor open; a boolean cell never shows a text editor.
+// not keep its cell editor open, or by Space; a boolean cell never shows a
+// text editor.
 #include "ui/DBGrid.h"
 
 class TDB3DGrid : public TDBGrid {

@@ -1,6 +1,14 @@
 #include "ui/KeyFilter.h"
 
+#include "ui/ScreenLayout.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QPointer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -41,4 +49,64 @@ bool KeyFilter::eventFilter(QObject *watched, QEvent *event)
     QCoreApplication::sendEvent(watched, &changed);
     resending_ = false;
     return true;
+}
+
+namespace {
+class StandardKeys final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish)
+            leaveTextWithTab(watched);
+        auto *button = qobject_cast<QPushButton *>(watched);
+        if (!button || !isProgramWindow(button->window()))
+            return false;
+        if (event->type() == QEvent::Polish) {
+            // Only the default button answers Enter in a dialog that has one.
+            if (const QPushButton *defaultButton = defaultButtonOf(button->window()))
+                button->setAutoDefault(button == defaultButton);
+            else
+                button->setAutoDefault(true);
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress && !qobject_cast<QDialog *>(button->window())) {
+            // A menu that is no dialog: Enter presses the button with the focus.
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
+                button->animateClick();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // A tab is never part of a remark: Tab moves on to the next control.
+    static void leaveTextWithTab(QObject *watched)
+    {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(watched))
+            plain->setTabChangesFocus(true);
+        else if (auto *rich = qobject_cast<QTextEdit *>(watched))
+            rich->setTabChangesFocus(true);
+    }
+
+    static const QPushButton *defaultButtonOf(const QWidget *window)
+    {
+        for (const QPushButton *b : window->findChildren<QPushButton *>())
+            if (b->isDefault())
+                return b;
+        return nullptr;
+    }
+};
+} // namespace
+
+void installStandardKeys()
+{
+    static QPointer<StandardKeys> filter;
+    if (filter || !qApp)
+        return;
+    filter = new StandardKeys(qApp);
+    qApp->installEventFilter(filter);
 }

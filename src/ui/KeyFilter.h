@@ -23,3 +23,11 @@ private:
     Handler handler_;
     bool resending_ = false;
 };
+
+// The keys every screen answers the same way, installed over the whole
+// application (a second call does nothing):
+// - in a dialog with a default button, Enter presses that button whichever
+//   control has the focus;
+// - in a window without one (the menus), Enter presses the focused button;
+// - Tab leaves a multi-line text field instead of typing a tab.
+void installStandardKeys();

@@ -143,7 +143,8 @@ private slots:
         QCOMPARE(D1->comPoort(), 0);
         QVERIFY(FormSettings->isVisible());
         QCOMPARE(f.messages.shown.size(), 1);
-        QCOMPARE(f.messages.shown.first().text, LangString(114));
+        // The message names the device that failed.
+        QCOMPARE(f.messages.shown.first().text, LangString(114) + QStringLiteral("\n") + linkAccess().deviceName(3));
         QCOMPARE(f.messages.shown.first().caption, LangString(115));
     }
 

@@ -79,7 +79,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(driver.seen, QStringList({"FormLogin", "SoftWareKiezen", "FormSettings"}), 5000);
         QVERIFY(!portBeforeLogin);
         QCOMPARE(f.opened, QList<int>({0}));
-        QCOMPARE(messageBeforeSettings, LangString(87));
+        QCOMPARE(messageBeforeSettings, LangString(87) + QStringLiteral("\n") + linkAccess().deviceName(0));
         QCOMPARE(f.messages.shown.last().caption, LangString(88));
         QVERIFY(f.messages.inputPrompts.isEmpty());
         QCOMPARE(D1->softwareType(), 1);
@@ -140,6 +140,17 @@ private slots:
         QCOMPARE(splash.Label3->text(), LangString(11));
         QCOMPARE(splash.Timer1->interval(), 4000);
         QCOMPARE(splash.size(), QSize(481, 355));
+    }
+
+    // The splash's four seconds start when it is seen, not while the
+    // language chooser of the first run still waits before it.
+    void splashCountsFromItsShowing()
+    {
+        TFormSplash splash;
+        QVERIFY(!splash.Timer1->isActive());
+        splash.show();
+        QVERIFY(splash.Timer1->isActive());
+        QVERIFY(splash.Timer1->remainingTime() > 3000);
     }
 
     void showGoesToDefaultClubAndRingGrid()

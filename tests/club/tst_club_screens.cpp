@@ -3,6 +3,7 @@
 // and closing leave in the club record.
 #include "ClubFixture.h"
 #include "common/ScriptedMessages.h"
+#include "ui/DBGrid3D.h"
 #include "link/ScriptedPort.h"
 #include "app/Strings.h"
 #include "club/Landen.h"
@@ -233,6 +234,24 @@ private slots:
         QTest::keyClick(&f, Qt::Key_Escape);
         QVERIFY(!f.isVisible());
         QCOMPARE(club().id(), second);
+    }
+
+    // "Activate" says which club is now the default, and the overview marks it.
+    void activateSaysAndMarksTheDefaultClub()
+    {
+        ScriptedMessages shown;
+        const int second = addClub(QStringLiteral("Second"), QStringLiteral("0002"), QStringLiteral("222222"));
+        TFormLokalen &f = *FormLokalen;
+        f.show();
+        const int secondRow = club().currentRow();
+        QVERIFY(!f.DBGrid1->isMarkedRow(secondRow));
+        f.butZetStandaard->click();
+        QCOMPARE(club().id(), second);
+        QCOMPARE(shown.texts(), QStringList{LangString(61) + QStringLiteral(": Second")});
+        QVERIFY(f.DBGrid1->isMarkedRow(secondRow));
+        for (int row = 0; row < club().rowCount(); ++row)
+            QCOMPARE(f.DBGrid1->isMarkedRow(row), row == secondRow);
+        f.reject();
     }
 
     void overviewNewClubThroughClubScreen()

@@ -120,6 +120,24 @@ private slots:
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("Jacobs"));
     }
 
+    // Back from Change, the window gives the focus back to the search field
+    // it had: that is an entry too, and empties the search fields.
+    void searchFieldsEmptyAfterChange()
+    {
+        TFormSpelers *f = FormSpelers;
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("ja"));
+        QCOMPARE(f->EditNaam->text(), QStringLiteral("ja"));
+        whenModal([](QDialog *d) { d->reject(); });
+        f->DBGrid1DblClick();
+        f->activateWindow(); // the window manager hands the window back
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        QCOMPARE(QApplication::focusWidget(), f->EditNaam);
+        QVERIFY(f->EditNaam->text().isEmpty());
+    }
+
     void deleteAsksAndLeavesTheRings()
     {
         D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS"));

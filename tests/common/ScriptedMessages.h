@@ -44,6 +44,7 @@ public:
     void showError(const QString &text) override;
     void showBusy(const QString &text) override;
     void hideBusy() override;
+    bool busyShown() const override { return busyVisible; }
 
 private:
     QList<Answer> script_;

@@ -5,6 +5,7 @@
 #include "common/ScriptedMessages.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
+#include "link/PortSlots.h"
 
 #include <QtTest>
 
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(!link.BeginCommand('G'));
         QCOMPARE(shown.shown.size(), 1);
         QCOMPARE(shown.shown[0].kind, ScriptedMessages::Shown::Box);
-        QCOMPARE(shown.shown[0].text, LangString(23));
+        QCOMPARE(shown.shown[0].text, LangString(23) + QStringLiteral("\n") + PortSlots::deviceName(2));
         QCOMPARE(shown.shown[0].caption, LangString(24));
         QCOMPARE(settingsScreens, 1);
         QVERIFY(port->written.isEmpty());
@@ -395,7 +396,7 @@ private slots:
         port->opens = false;
         QVERIFY(!link.TestConnection());
         QCOMPARE(shown.shown.size(), 1);
-        QCOMPARE(shown.shown[0].text, LangString(23));
+        QCOMPARE(shown.shown[0].text, LangString(23) + QStringLiteral("\n") + PortSlots::deviceName(2));
         QCOMPARE(shown.shown[0].caption, QStringLiteral("Communication portal"));
         QCOMPARE(settingsScreens, 0); // the settings screen asked
     }

@@ -119,7 +119,7 @@ private slots:
         qputenv("LOFTMATE_PORT_COM1", dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
         ScriptedMessages shown;
         QVERIFY(!link.TestConnection());
-        QCOMPARE(shown.texts(), QStringList{LangString(23)});
+        QCOMPARE(shown.texts(), QStringList{LangString(23) + QStringLiteral("\n") + dir.filePath(QStringLiteral("no-such-port"))});
     }
 
     void portTest_data()

@@ -326,6 +326,25 @@ private slots:
         QVERIFY(FormSpeler->butCopy->isEnabled());
     }
 
+    // A software type changed while the program runs applies at the next
+    // opening of the same screen, in both directions.
+    void visibilityFollowsAChangedType()
+    {
+        addFancier(QStringLiteral("JANSSENS"));
+        openScreens(6);
+        for (int type : {6, 0, 2, 5, 1, 6, 4}) {
+            setSoftwareType(type);
+            const bool international = type == 3 || type == 5 || type == 6;
+            FormSpeler->showRingGridFor(type);
+            showScreen();
+            QCOMPARE(FormSpeler->BitBtn3->isVisible(), type >= 1 && type <= 3);
+            QCOMPARE(FormSpeler->BitBtn7->isVisible(), !international);
+            QCOMPARE(FormSpeler->CheckBox1->isVisible(), !international);
+            QCOMPARE(FormSpeler->DB3DGrid2->isColumnHidden(3), type == 6);
+            FormSpeler->hide();
+        }
+    }
+
     void textsAndColumns()
     {
         addFancier(QStringLiteral("JANSSENS"));

@@ -189,7 +189,9 @@ private slots:
         QTest::newRow("Return") << false << int(Qt::Key_Return) << false;
         QTest::newRow("Enter of the keypad") << false << int(Qt::Key_Enter) << false;
         QTest::newRow("editor always shown") << true << int(Qt::Key_Return) << true;
-        QTest::newRow("space") << false << int(Qt::Key_Space) << true;
+        // Space toggles a check cell as it does a check box, editor or not.
+        QTest::newRow("space") << false << int(Qt::Key_Space) << false;
+        QTest::newRow("space, editor always shown") << true << int(Qt::Key_Space) << false;
     }
     void enterToggles()
     {
@@ -207,6 +209,57 @@ private slots:
         grid.setFocus();
         QTest::keyClick(&grid, Qt::Key(key));
         QCOMPARE(cell.data().toBool(), after);
+    }
+
+    // A click on the current text cell opens its editor a moment later; when
+    // the current cell has become a check cell meanwhile, nothing opens and
+    // nothing is warned about.
+    void delayedEditorOpensOnlyTheClickedCell()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^edit: ")));
+        TDB3DGrid grid;
+        auto *m = makeModel(&grid);
+        grid.setModel(m);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        const QModelIndex text = m->index(0, 0);
+        grid.setCurrentIndex(text);
+        click(grid, text);
+        grid.setCurrentIndex(m->index(0, 1));
+        QTest::qWait(QApplication::doubleClickInterval() + 100);
+        QVERIFY(!grid.isEditorShown());
+        // Left alone, the clicked cell does open.
+        grid.setCurrentIndex(text);
+        click(grid, text);
+        QTRY_VERIFY(grid.isEditorShown());
+    }
+
+    // A ring number of the international table's full 22 characters is seen
+    // whole, though the screen gave its column less; titles fit as well.
+    void wholeInternationalRing()
+    {
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        setSoftwareType(5);
+        if (!D1->TRingenInt->isOpen())
+            D1->TRingenInt->open();
+        addFancier(QStringLiteral("JANSSENS"));
+        const QString ring = QStringLiteral("NL-2024-1234567-ABCDEF");
+        QCOMPARE(ring.size(), 22);
+        addRing(D1->TRingenInt, ring);
+        CursorModel model(D1->TRingenInt);
+        model.setColumns({{QStringLiteral("DBRing"), QStringLiteral("Bague f\u00e9d\u00e9rale"), false},
+                          {QStringLiteral("Geslacht"), QStringLiteral("Femelle"), false}});
+        TDB3DGrid grid;
+        grid.setModel(&model);
+        grid.setColumnWidth(0, 100);
+        grid.setColumnWidth(1, 20);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QCoreApplication::processEvents();
+        QVERIFY(grid.columnWidth(0) >= grid.fontMetrics().horizontalAdvance(ring) + 4);
+        for (int c = 0; c < 2; ++c)
+            QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
     }
 
     // A boolean cell never shows the text editor; a text cell does.
