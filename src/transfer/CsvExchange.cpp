@@ -141,7 +141,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
     case FieldType::Text:
         if (text.size() > f.width)
             throw CsvError(line, QStringLiteral("%1 \"%2\" is longer than %3 characters.").arg(f.name, text).arg(f.width));
-        return text;
+        return text.isNull() ? QStringLiteral("") : text; // an empty field is an empty text, as typed
     case FieldType::Memo: return text;
     case FieldType::Number:
     case FieldType::AutoInc: {
