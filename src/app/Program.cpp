@@ -7,9 +7,12 @@
 #include "app/Strings.h"
 #include "app/WidgetMessages.h"
 #include "link/EscapeFilter.h"
+#include "transfer/TransferCommands.h"
 
 int main(int argc, char *argv[])
 {
+    if (const auto exitCode = TransferCommands::run(argc, argv))
+        return *exitCode;
     TApplication app(argc, argv);
     WidgetMessages widgetMessages;
     setMessageService(&widgetMessages);
