@@ -56,6 +56,11 @@ void importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tot
     }
     QSqlQuery clear = db.prepare(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
     db.exec(clear);
+    // The indexes are built once after the records, not kept up at every insert.
+    for (const IndexDef &ix : t.indexes) {
+        QSqlQuery drop = db.prepare(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(Database::sqlIndexName(t.name, ix.name))));
+        db.exec(drop);
+    }
     QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoted(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     const int dbRing = t.fieldIndex(QStringLiteral("DBRing"));
@@ -80,6 +85,14 @@ void importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tot
         }
         if (progress && ++done % ProgressStep == 0)
             progress(done, total);
+    }
+    for (const IndexDef &ix : t.indexes) {
+        QStringList fields;
+        for (const QString &f : ix.fields)
+            fields << quoted(f);
+        QSqlQuery create = db.prepare(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                          .arg(quoted(Database::sqlIndexName(t.name, ix.name)), quoted(t.name), fields.join(',')));
+        db.exec(create);
     }
 }
 

@@ -153,6 +153,13 @@ private slots:
         compareRows(tableRows(db, Tables::landen()), countries(), Tables::landen());
         compareRows(tableRows(db, Tables::settings()), settingsRecord(), Tables::settings());
 
+        // The indexes stand again after the records went in.
+        QSqlQuery indexes(db.sql());
+        QVERIFY(indexes.exec("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                             "('ringen_OpRingSort', 'ringen_OpSpelerID', 'ringenint_OpRingSort', 'Speler_OpNaam')"));
+        QVERIFY(indexes.next());
+        QCOMPARE(indexes.value(0).toInt(), 4);
+
         // Sort keys by the rule of every save.
         const auto rings = tableRows(db, Tables::ringen());
         QCOMPARE(rings.at(0).last().toString(), QStringLiteral("1998BE-98-1234567"));
