@@ -112,6 +112,7 @@ void TFormMain::Timer1Timer()
         close();
         return;
     }
+    proposeUsbAdapter(D1->comPoort());
     if (!linkAccess().open(D1->comPoort())) {
         messages().messageBox(LangString(87), LangString(88), Buttons::Ok, BoxKind::Warning);
         FormSettings->exec();

@@ -117,6 +117,10 @@ std::optional<int> run(int argc, char *argv[])
 {
     if (argc < 2)
         return std::nullopt;
+    if (qstrcmp(argv[1], "--version") == 0) {
+        std::printf("loftmate %s\n", LOFTMATE_VERSION);
+        return 0;
+    }
     const Command *command = find(QString::fromLocal8Bit(argv[1]));
     if (!command)
         return std::nullopt;

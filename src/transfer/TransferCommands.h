@@ -1,5 +1,6 @@
 #pragma once
 // The command line's transfer commands, run without a window:
+//   loftmate --version
 //   loftmate import-paradox FOLDER [--yes]
 //   loftmate export-fanciers FILE       loftmate import-fanciers FILE
 //   loftmate export-rings LICENCE FILE  loftmate import-rings LICENCE FILE
