@@ -25,7 +25,7 @@ private slots:
         const QString database = QDir(f.data.folder()).filePath("loftmate.sqlite");
         const QString settings = openRegistryKey()->fileName();
         QCOMPARE(FormAbout->places(), (QStringList{QFileInfo(database).absolutePath(), database, settings}));
-        QVERIFY(settings.endsWith("Loftmate.conf"));
+        QVERIFY(settings.endsWith("Loftmate.ini"));
         QVERIFY(FormAbout->labelPlaces[0]->text().startsWith("Data folder: "));
         QCOMPARE(FormAbout->labelPlaces[1]->toolTip(), QDir::toNativeSeparators(database));
         QCOMPARE(FormAbout->labelPlaces[2]->toolTip(), QDir::toNativeSeparators(settings));

@@ -115,6 +115,10 @@ private slots:
     void settingsFollowAnAdapterComingAndGoing()
     {
         FakePorts fake;
+        QStringList names{"/dev/a", "/dev/b", "/dev/c", "/dev/d"};
+        const LinkAccess keep = linkAccess();
+        linkAccess().deviceName = [&](int slot) { return names.value(slot); };
+        linkAccess().setDeviceName = [&](int slot, const QString &d) { names[slot] = d; };
         FormSettings->show();
         auto *list = FormSettings->listPorts;
         const int systemCount = list->count();
@@ -127,17 +131,12 @@ private slots:
         QVERIFY2(label.startsWith("USB serial adapter on " + device), qPrintable(label));
 
         // Picked for the second slot instead of typing the path; stored by OK.
-        QStringList names{"/dev/a", "/dev/b", "/dev/c", "/dev/d"};
-        const LinkAccess keep = linkAccess();
-        linkAccess().deviceName = [&](int slot) { return names.value(slot); };
-        linkAccess().setDeviceName = [&](int slot, const QString &d) { names[slot] = d; };
         FormSettings->RadioButton2->click();
         list->setCurrentRow(systemCount);
         FormSettings->butUsePort->click();
         QCOMPARE(FormSettings->editDevice[1]->text(), device);
         FormSettings->editDevice[2]->setText("/dev/typed"); // typing stays possible
         FormSettings->BitBtn1->click();
-        linkAccess() = keep;
         QCOMPARE(names, (QStringList{"/dev/a", device, "/dev/typed", "/dev/d"}));
 
         FormSettings->show();
@@ -145,6 +144,7 @@ private slots:
         pty.reset(); // pulled
         QTRY_COMPARE_WITH_TIMEOUT(list->count(), systemCount, 5000);
         FormSettings->hide();
+        linkAccess() = keep;
     }
 
     void watchStopsWhenTheScreenCloses()
