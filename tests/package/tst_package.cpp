@@ -75,7 +75,7 @@ private slots:
         QVERIFY(fields.out.contains("Package: loftmate\n"));
         QVERIFY(fields.out.contains(QStringLiteral("Version: %1\n").arg(LOFTMATE_VERSION)));
         for (const char *dependency : {"libqt6widgets6", "libqt6serialport6", "libqt6sql6 ", "libqt6sql6-sqlite",
-                                       "libqt6printsupport6", "qt6-qpa-plugins", "libpx0", "libc6"})
+                                       "qt6-qpa-plugins", "pxlib1", "libc6"})
             QVERIFY2(fields.out.contains(QLatin1String(dependency)), qPrintable(dependency + ("\n" + fields.out)));
     }
 
