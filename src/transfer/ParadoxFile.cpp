@@ -185,6 +185,7 @@ QVariantList ParadoxFile::record(int recno)
                     // file; the part the record holds is kept.
                     if (!rawRead && PX_get_record(doc, recno, d_->raw.data()) != nullptr)
                         rawRead = true;
+                    ++memosCut_;
                     if (rawRead) {
                         const char *lead = d_->raw.constData() + d_->offsets.at(i);
                         const int room = f->px_flen - 10;

@@ -33,10 +33,14 @@ public:
     // fields as bool, dates as QDate, texts as QString, empty fields null.
     // Throws ParadoxError when the record cannot be read.
     QVariantList record(int recno);
+    // Memos read so far whose whole text lives in the blob file: only the
+    // part the record holds was read.
+    int memosCut() const { return memosCut_; }
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
     QString fileName_;
     QStringList fieldNames_;
+    int memosCut_ = 0;
 };

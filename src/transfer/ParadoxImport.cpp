@@ -43,7 +43,7 @@ QVariant converted(const FieldDef &f, const QVariant &value)
     return value;
 }
 
-void importTable(Database &db, const FoundTable &found, qint64 &done, qint64 total, const Progress &progress)
+int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 total, const Progress &progress)
 {
     const TableDef &t = *found.table;
     ParadoxFile file(found.fileName);
@@ -94,6 +94,7 @@ void importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tot
                                           .arg(quoted(Database::sqlIndexName(t.name, ix.name)), quoted(t.name), fields.join(',')));
         db.exec(create);
     }
+    return file.memosCut();
 }
 
 QString uniqueSnapshotName(const QString &databaseFile)
@@ -163,17 +164,19 @@ QString summary(const QList<FoundTable> &found)
     return lines.join(QLatin1Char('\n'));
 }
 
-void importTables(Database &db, const QList<FoundTable> &found, const Progress &progress)
+int importTables(Database &db, const QList<FoundTable> &found, const Progress &progress)
 {
     qint64 total = 0, done = 0;
     for (const FoundTable &f : found)
         total += f.records;
+    int memosCut = 0;
     Transaction transaction(db);
     for (const FoundTable &f : found)
-        importTable(db, f, done, total, progress);
+        memosCut += importTable(db, f, done, total, progress);
     transaction.commit();
     if (progress)
         progress(total, total);
+    return memosCut;
 }
 
 QString safetyCopy(Database &db)
@@ -211,9 +214,10 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
         return false;
 
     QString copy;
+    int memosCut = 0;
     try {
         copy = safetyCopy(d1.db());
-        importTables(d1.db(), found, progress);
+        memosCut = importTables(d1.db(), found, progress);
     } catch (const std::exception &e) {
         const QString why = QString::fromStdString(e.what());
         messages().messageBox(copy.isEmpty()
@@ -224,9 +228,13 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
         return false;
     }
     rereadCursors(d1);
-    messages().messageBox(QStringLiteral("The older data was imported:\n%1\n\nThe data as it was before is kept in %2.")
-                              .arg(summary(found), QDir::toNativeSeparators(copy)),
-                          Caption, Buttons::Ok, BoxKind::Information);
+    QString cut;
+    if (memosCut > 0)
+        cut = QStringLiteral("\n\n%1 remarks were longer than their table file's records hold; their first part "
+                             "was taken.").arg(memosCut);
+    messages().messageBox(QStringLiteral("The older data was imported:\n%1%2\n\nThe data as it was before is kept in %3.")
+                              .arg(summary(found), cut, QDir::toNativeSeparators(copy)),
+                          Caption, Buttons::Ok, memosCut > 0 ? BoxKind::Warning : BoxKind::Information);
     return true;
 }
 } // namespace ParadoxImport

@@ -32,8 +32,9 @@ QList<FoundTable> findTables(const QString &folder);
 QString summary(const QList<FoundTable> &found);
 
 // Replaces the tables found by the files' records, in one transaction:
-// all of them or none. Throws ParadoxError or StoreError.
-void importTables(Database &db, const QList<FoundTable> &found, const Progress &progress = {});
+// all of them or none. Throws ParadoxError or StoreError. Answers how many
+// remarks were cut to the part their record holds.
+int importTables(Database &db, const QList<FoundTable> &found, const Progress &progress = {});
 
 // Writes a copy of the database beside it and answers its file name;
 // throws StoreError when the copy cannot be written.

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QVariantList>
 #include <cstdlib>
@@ -62,6 +63,14 @@ inline void write(const QString &fileName, const TableDef &table, const QList<QV
     if (PX_create_file(doc, fields, int(kept.size()), QFile::encodeName(fileName).constData(), pxfFileTypNonIndexDB) < 0)
         qFatal("cannot create %s", qPrintable(fileName));
     doc->px_head->px_doscodepage = codePage;
+    // Memos longer than the record's part go to the blob file beside the table.
+    for (int k = 0; k < kept.size(); ++k)
+        if (fields[k].px_ftype == pxfMemoBLOb) {
+            QString blob = fileName;
+            blob.replace(QRegularExpression(QStringLiteral("\\.db$"), QRegularExpression::CaseInsensitiveOption), QStringLiteral(".MB"));
+            PX_set_blob_file(doc, QFile::encodeName(blob).constData());
+            break;
+        }
     QList<QByteArray> texts; // kept alive until the record is written
     for (const QVariantList &row : rows) {
         texts.clear();

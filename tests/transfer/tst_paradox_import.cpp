@@ -187,6 +187,7 @@ private slots:
         QCOMPARE(count(copy, "Speler"), 1);
         QCOMPARE(count(copy, "ringen"), 1);
         QVERIFY(shown.lastText().contains(copies.first()));
+        QVERIFY(!shown.lastText().contains("remarks were longer"));
     }
 
     void olderRingLayouts()
@@ -214,6 +215,25 @@ private slots:
         const int color = Tables::ringenint().fieldIndex("Color");
         QCOMPARE(international.at(0).at(color).toString(), QStringLiteral("----"));
         QCOMPARE(international.at(1).last().toString(), QStringLiteral("2019NL-19-1234567"));
+    }
+
+    void longRemarkKeepsTheRecordsPart()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        const QString remark = QString(200, QChar(u'é')) + QString(100, QChar('x'));
+        QList<QVariantList> rows = fanciers();
+        rows[1][14] = remark;
+        ParadoxFixture::write(QDir(old.path()).filePath("Speler.DB"), Tables::speler(), rows);
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        const auto stored = tableRows(data.d1().db(), Tables::speler());
+        // The blob file is not read; the part the record holds is kept.
+        QCOMPARE(stored.at(1).at(14).toString(), remark.left(240));
+        QCOMPARE(stored.at(0).at(14).toString(), fanciers().at(0).at(14).toString());
+        QVERIFY2(shown.lastText().contains("1 remarks were longer"), qPrintable(shown.lastText()));
     }
 
     void missingTableKeepsOurs()
