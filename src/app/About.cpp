@@ -1,10 +1,17 @@
 #include "app/About.h"
 
 #include "app/Artwork.h"
+#include "app/Registry.h"
 #include "app/Strings.h"
+#include "data/Data1.h"
 
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
 
 TFormAbout *FormAbout = nullptr;
 
@@ -35,6 +42,29 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
     butOK->setGeometry(150, 150, 100, 34);
     butOK->setDefault(true);
     connect(butOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    openFolder = [](const QString &folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); };
+    for (int i = 0; i < 3; ++i) {
+        labelPlaces[i] = new QLabel(this);
+        labelPlaces[i]->setGeometry(14, 192 + i * 22, 318, 20);
+        labelPlaces[i]->setStyleSheet(QStringLiteral("color: #122a5c; font-size: 11px;"));
+        labelPlaces[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        butOpenPlace[i] = new QPushButton(QStringLiteral("Open"), this);
+        butOpenPlace[i]->setObjectName(QStringLiteral("butOpenPlace%1").arg(i));
+        butOpenPlace[i]->setGeometry(336, 192 + i * 22, 52, 20);
+        butOpenPlace[i]->setAutoDefault(false);
+        // A file is shown by opening the folder that holds it.
+        connect(butOpenPlace[i], &QPushButton::clicked, this, [this, i] {
+            const QString path = places().value(i);
+            openFolder(i == 0 ? path : QFileInfo(path).absolutePath());
+        });
+    }
+}
+
+QStringList TFormAbout::places() const
+{
+    const QString database = D1 ? D1->databaseFile() : QDir(dataDirectory()).filePath(QStringLiteral("loftmate.sqlite"));
+    return {QFileInfo(database).absolutePath(), database, openRegistryKey()->fileName()};
 }
 
 void TFormAbout::showEvent(QShowEvent *event)
@@ -49,4 +79,11 @@ void TFormAbout::FormShow()
     labelAboutVersion->setText(LangString(3));
     labelVersion->setText(LangString(1));
     labelTitel->setText(LangString(11));
+    const QStringList paths = places();
+    const QString names[] = {QStringLiteral("Data folder"), QStringLiteral("Database"), QStringLiteral("Settings")};
+    for (int i = 0; i < 3; ++i) {
+        const QString text = QStringLiteral("%1: %2").arg(names[i], QDir::toNativeSeparators(paths.at(i)));
+        labelPlaces[i]->setText(labelPlaces[i]->fontMetrics().elidedText(text, Qt::ElideMiddle, labelPlaces[i]->width()));
+        labelPlaces[i]->setToolTip(QDir::toNativeSeparators(paths.at(i)));
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The information box: program name, version and the maker's line.
 #include <QDialog>
+#include <QStringList>
+#include <functional>
 
 class Backdrop;
 class QLabel;
@@ -14,6 +16,13 @@ public:
     QLabel *labelAboutVersion, *labelVersion, *labelTitel;
     QPushButton *butOK;
     Backdrop *imageAchtergrond;
+    // Where the data lives: the data folder, the database file and the
+    // settings file, each with a button that shows it in the file manager.
+    QLabel *labelPlaces[3];
+    QPushButton *butOpenPlace[3];
+    QStringList places() const; // the three paths shown
+    // Shows a folder in the file manager; tests put their own in place.
+    std::function<void(const QString &folder)> openFolder;
 
     void FormShow();
 

@@ -123,6 +123,7 @@ void TFormMain::Timer1Timer()
         close();
         return;
     }
+    proposeUsbAdapter(D1->comPoort());
     if (!linkAccess().open(D1->comPoort())) {
         messages().messageBox(LangString(87) + QStringLiteral("\n") + linkAccess().deviceName(D1->comPoort()),
                               LangString(88), Buttons::Ok, BoxKind::Warning);

@@ -8,6 +8,7 @@
 #include "backup/DataBackup.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
+#include "transfer/TransferButtons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +52,12 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+
+    // Below the menu's rows: taking over an older installation's data.
+    butImport = new QPushButton(QStringLiteral("Import older data…"), this);
+    butImport->setObjectName(QStringLiteral("butImport"));
+    butImport->setGeometry(22, 292, 421, 26);
+    connect(butImport, &QPushButton::clicked, this, [this] { TransferButtons::importOlderData(this); });
 }
 
 void TFormOverige::showEvent(QShowEvent *event)

@@ -15,6 +15,7 @@ public:
     explicit TFormOverige(QWidget *parent = nullptr);
 
     QPushButton *butBackup, *butRestore, *butClose, *butInstellingen, *butInfo, *butReadOut;
+    QPushButton *butImport; // import of an older installation's data
     Backdrop *imageAchtergrond;
     QFileDialog *SaveDialog1; // the readout's file
 

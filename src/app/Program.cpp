@@ -8,19 +8,33 @@
 #include "app/WidgetMessages.h"
 #include "link/EscapeFilter.h"
 #include "readout/ReadoutCommandLine.h"
+#include "transfer/TransferCommands.h"
 
 #include <cstdio>
 #include <cstring>
 
+namespace {
+void printCommandLineHelp()
+{
+    std::fputs(commandLineHelp().constData(), stdout);
+    std::fputs("       loftmate --version       the program's version\n", stdout);
+    std::fputs("\nother commands:\n", stdout);
+    for (const QString &line : TransferCommands::help())
+        std::printf("       loftmate %s\n", line.toLocal8Bit().constData());
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
-    // The command line: help, and the readout without any window.
+    // The command line: help, the readout and the transfers, without any window.
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::fputs(commandLineHelp().constData(), stdout);
+        printCommandLineHelp();
         return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "readout") == 0)
         return runReadoutCommand(argc, argv);
+    if (const auto exitCode = TransferCommands::run(argc, argv))
+        return *exitCode;
 
     TApplication app(argc, argv);
     WidgetMessages widgetMessages;

@@ -8,11 +8,14 @@
 #include "app/Strings.h"
 #include "app/Wachtwoord.h"
 #include "data/Data1.h"
+#include "link/PortDiscovery.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -63,6 +66,23 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
         bottom->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+
+    labelPorts = new QLabel(QStringLiteral("Serial ports on this machine:"), this);
+    listPorts = new QListWidget(this);
+    listPorts->setObjectName(QStringLiteral("listPorts"));
+    listPorts->setMaximumHeight(96);
+    butUsePort = new QPushButton(QStringLiteral("Use for the selected port"), this);
+    butUsePort->setAutoDefault(false);
+    auto *found = new QHBoxLayout;
+    found->addWidget(listPorts, 1);
+    found->addWidget(butUsePort, 0, Qt::AlignTop);
+    layout->addWidget(labelPorts);
+    layout->addLayout(found);
+    portWatch_ = new PortWatch(this);
+    connect(portWatch_, &PortWatch::portsChanged, this, &TFormSettings::showPorts);
+    connect(this, &QDialog::finished, portWatch_, &PortWatch::stop);
+    connect(butUsePort, &QPushButton::clicked, this, &TFormSettings::butUsePortClick);
+    connect(listPorts, &QListWidget::itemDoubleClicked, this, &TFormSettings::butUsePortClick);
     layout->addLayout(bottom);
 
     connect(SpeedButton2, &QPushButton::clicked, this, &TFormSettings::SpeedButton2Click);
@@ -114,6 +134,45 @@ void TFormSettings::FormShow()
 
     QRadioButton *stored = portButton(D1->comPoort());
     radioButtonClick(stored ? stored : RadioButton1);
+    portWatch_->start();
+}
+
+void TFormSettings::showPorts()
+{
+    listPorts->clear();
+    for (const PortInfo &port : portWatch_->ports()) {
+        auto *item = new QListWidgetItem(port.label(), listPorts);
+        item->setData(Qt::UserRole, port.device);
+    }
+    butUsePort->setEnabled(listPorts->count() > 0);
+    if (listPorts->count() > 0)
+        listPorts->setCurrentRow(0);
+}
+
+void TFormSettings::butUsePortClick()
+{
+    const QListWidgetItem *item = listPorts->currentItem();
+    const int slot = selectedPort();
+    if (item && !editDevice[slot]->isReadOnly())
+        editDevice[slot]->setText(item->data(Qt::UserRole).toString());
+}
+
+void proposeUsbAdapter(int slot)
+{
+#ifndef Q_OS_WIN
+    const QString device = linkAccess().deviceName(slot);
+    const auto adapter = PortDiscovery::onlyUsbAdapterFor(device, PortDiscovery::lister()());
+    if (!adapter)
+        return;
+    const QString missing = device.isEmpty() ? QString() : QStringLiteral(" (%1 is not there)").arg(device);
+    const QString question = QStringLiteral("Com %1 has no device%2.\nUse the %3 for it?")
+                                 .arg(slot + 1)
+                                 .arg(missing, adapter->label());
+    if (messages().messageBox(question, LangString(88), Buttons::YesNo, BoxKind::Question) == Answer::Yes)
+        linkAccess().setDeviceName(slot, adapter->device);
+#else
+    Q_UNUSED(slot);
+#endif
 }
 
 // A device name the user typed beside a slot is what that slot opens.

@@ -4,7 +4,10 @@
 // language dialogs.
 #include <QDialog>
 
+class PortWatch;
 class QGroupBox;
+class QLabel;
+class QListWidget;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -19,6 +22,11 @@ public:
     QLineEdit *editDevice[4]; // the device behind each slot, editable where it is not fixed
     QPushButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *butTaal;
     QPushButton *BitBtn1, *BitBtn2, *BitBtn3;
+    // The serial ports this machine has, followed as adapters come and go;
+    // the one chosen goes into the selected slot's device field.
+    QLabel *labelPorts;
+    QListWidget *listPorts;
+    QPushButton *butUsePort;
 
     // The port index of the radio button that is on; 0 when none is.
     int selectedPort() const;
@@ -30,6 +38,8 @@ public:
     void SpeedButton3Click(); // software type
     void butTaalClick();
     void BitBtn1Click();      // OK
+    void butUsePortClick();
+    void showPorts();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -37,6 +47,11 @@ protected:
 private:
     QRadioButton *portButton(int index) const;
     void storeDeviceNames();
+    PortWatch *portWatch_;
 };
+
+// The first port test after start-up: when the slot's device is not there
+// and exactly one USB serial adapter is, asks whether to use it for the slot.
+void proposeUsbAdapter(int slot);
 
 extern TFormSettings *FormSettings;

@@ -4,6 +4,7 @@
 #include "app/Strings.h"
 #include "data/Data1.h"
 #include "rings/Spelerdetail.h"
+#include "transfer/TransferButtons.h"
 #include "ui/DBGrid.h"
 #include "ui/FormParts.h"
 
@@ -71,6 +72,7 @@ TFormSpelers::TFormSpelers(QWidget *parent) : QDialog(parent)
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {BitBtn2, BitBtn3, BitBtn4, BitBtn5})
         buttons->addWidget(b);
+    buttons->addLayout(TransferButtons::csvButtons(this, TransferButtons::List::Fanciers));
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
 

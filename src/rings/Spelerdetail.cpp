@@ -11,6 +11,7 @@
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
 #include "ui/FormParts.h"
+#include "transfer/TransferButtons.h"
 #include "ui/KeyFilter.h"
 
 #include <QCheckBox>
@@ -204,6 +205,7 @@ void TFormSpeler::buildButtons()
     devices->addWidget(butVanDA);
     devices->addWidget(butNaarDA);
     devices->addStretch();
+    devices->addLayout(TransferButtons::csvButtons(this, TransferButtons::List::Rings));
     auto *left = new QVBoxLayout;
     left->addLayout(fields, 1);
     left->addLayout(devices);

@@ -1,0 +1,473 @@
+#include "transfer/CsvExchange.h"
+
+#include "app/Messages.h"
+#include "data/Data1.h"
+#include "data/Tables.h"
+
+#include <QFile>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+
+CsvError::CsvError(int line, const QString &text)
+    : std::runtime_error((line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(text) : text).toStdString()),
+      line_(line), text_(text)
+{
+}
+
+namespace Csv {
+QChar localeSeparator()
+{
+    return QLocale().decimalPoint() == QLatin1String(",") ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QString encodeRow(const QStringList &fields, QChar separator)
+{
+    QStringList quoted;
+    for (QString f : fields)
+        quoted << QLatin1Char('"') + f.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return quoted.join(separator);
+}
+
+namespace {
+// The header holds field names only: the first separator character in it
+// is the file's separator.
+QChar separatorOf(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            break;
+        if (c == QLatin1Char(';') || c == QLatin1Char(',') || c == QLatin1Char('\t'))
+            return c;
+    }
+    return localeSeparator();
+}
+} // namespace
+
+QList<Row> parse(const QString &input)
+{
+    QString text = input;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QChar sep = separatorOf(text);
+    QList<Row> rows;
+    Row row;
+    QString field;
+    int line = 1;
+    row.line = 1;
+    bool inQuotes = false, fieldStarted = false, rowStarted = false;
+    auto endField = [&] {
+        row.fields << field;
+        field.clear();
+        fieldStarted = false;
+    };
+    auto endRow = [&] {
+        if (rowStarted || fieldStarted || !row.fields.isEmpty()) {
+            endField();
+            rows << row;
+        }
+        row = Row();
+        rowStarted = false;
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                    field += c;
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                field += c;
+            }
+            continue;
+        }
+        if (!rowStarted) {
+            row.line = line;
+        }
+        if (c == QLatin1Char('"') && !fieldStarted) {
+            inQuotes = true;
+            fieldStarted = rowStarted = true;
+        } else if (c == sep) {
+            rowStarted = true;
+            endField();
+        } else if (c == QLatin1Char('\r')) {
+            // part of a line end
+        } else if (c == QLatin1Char('\n')) {
+            endRow();
+            ++line;
+        } else {
+            field += c;
+            fieldStarted = rowStarted = true;
+        }
+    }
+    if (inQuotes)
+        throw CsvError(row.line, QStringLiteral("a quoted field is not closed."));
+    endRow();
+    return rows;
+}
+} // namespace Csv
+
+namespace CsvExchange {
+namespace {
+const QString Caption = QStringLiteral("CSV");
+
+const TableDef &ringTable(bool international) { return international ? Tables::ringenint() : Tables::ringen(); }
+
+QString toText(const FieldDef &f, const QVariant &v)
+{
+    if (v.isNull())
+        return QString();
+    switch (f.type) {
+    case FieldType::Number:
+    case FieldType::AutoInc: return QString::number(v.toDouble(), 'g', 15);
+    case FieldType::Logical: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Date: return v.toDate().toString(Qt::ISODate);
+    default: return v.toString();
+    }
+}
+
+// The value of one field of a row, checked as a save would store it.
+QVariant fromText(const FieldDef &f, const QString &text, int line)
+{
+    switch (f.type) {
+    case FieldType::Text:
+        if (text.size() > f.width)
+            throw CsvError(line, QStringLiteral("%1 \"%2\" is longer than %3 characters.").arg(f.name, text).arg(f.width));
+        return text.isNull() ? QStringLiteral("") : text; // an empty field is an empty text, as typed
+    case FieldType::Memo: return text;
+    case FieldType::Number:
+    case FieldType::AutoInc: {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            return QVariant();
+        bool ok = false;
+        const double d = QLocale::c().toDouble(t, &ok);
+        if (!ok)
+            throw CsvError(line, QStringLiteral("%1 \"%2\" is not a number.").arg(f.name, text));
+        return d;
+    }
+    case FieldType::Logical: {
+        const QString t = text.trimmed().toLower();
+        if (t.isEmpty())
+            return QVariant();
+        static const QStringList yes{"1", "true", "yes", "y", "ja", "j"}, no{"0", "false", "no", "n", "nee"};
+        if (yes.contains(t))
+            return true;
+        if (no.contains(t))
+            return false;
+        throw CsvError(line, QStringLiteral("%1 \"%2\" is neither 1 nor 0.").arg(f.name, text));
+    }
+    case FieldType::Date: {
+        const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        if (!text.trimmed().isEmpty() && !d.isValid())
+            throw CsvError(line, QStringLiteral("%1 \"%2\" is not a date.").arg(f.name, text));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    }
+    return text;
+}
+
+void writeFile(const QString &fileName, const QStringList &fields, const QList<QStringList> &rows)
+{
+    const QChar sep = Csv::localeSeparator();
+    QString text = Csv::encodeRow(fields, sep) + QStringLiteral("\r\n");
+    for (const QStringList &row : rows)
+        text += Csv::encodeRow(row, sep) + QStringLiteral("\r\n");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
+        throw CsvError(0, QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString()));
+}
+
+QList<QStringList> rowsOf(const Cursor &c, const QStringList &fields)
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < c.rowCount(); ++row) {
+        if (c.recordNoAt(row) < 0)
+            continue; // a record still being entered
+        QStringList values;
+        for (const QString &f : fields)
+            values << toText(c.table().field(c.table().fieldIndex(f)), c.valueAt(row, f));
+        rows << values;
+    }
+    return rows;
+}
+
+// A file read and checked against its expected columns: every row as a map
+// from field to value.
+struct Sheet {
+    QStringList columns;
+    QList<Csv::Row> rows;
+};
+
+Sheet readSheet(const QString &fileName, const QStringList &allowed)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw CsvError(0, QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        throw CsvError(0, QStringLiteral("%1 is not UTF-8 text.").arg(fileName));
+    Sheet sheet;
+    sheet.rows = Csv::parse(text);
+    if (sheet.rows.isEmpty())
+        throw CsvError(1, QStringLiteral("the header row is missing."));
+    for (const QString &name : sheet.rows.takeFirst().fields) {
+        const QString column = name.trimmed();
+        const auto known = std::find_if(allowed.begin(), allowed.end(),
+                                        [&](const QString &a) { return a.compare(column, Qt::CaseInsensitive) == 0; });
+        if (known == allowed.end())
+            throw CsvError(1, QStringLiteral("the column \"%1\" is not one of %2.").arg(column, allowed.join(QStringLiteral(", "))));
+        if (sheet.columns.contains(*known))
+            throw CsvError(1, QStringLiteral("the column \"%1\" stands twice.").arg(column));
+        sheet.columns << *known;
+    }
+    return sheet;
+}
+
+// The checked values of every row, field name to value.
+QList<QHash<QString, QVariant>> checkedRows(const Sheet &sheet, const TableDef &table)
+{
+    QList<QHash<QString, QVariant>> result;
+    for (const Csv::Row &row : sheet.rows) {
+        if (row.fields.size() == 1 && row.fields.first().trimmed().isEmpty())
+            continue; // an empty line
+        if (row.fields.size() != sheet.columns.size())
+            throw CsvError(row.line, QStringLiteral("the row has %1 fields, the header %2.")
+                                         .arg(row.fields.size()).arg(sheet.columns.size()));
+        QHash<QString, QVariant> values;
+        for (int i = 0; i < sheet.columns.size(); ++i) {
+            const QString &name = sheet.columns.at(i);
+            values.insert(name, fromText(table.field(table.fieldIndex(name)), row.fields.at(i), row.line));
+        }
+        values.insert(QStringLiteral("#line"), row.line);
+        result << values;
+    }
+    return result;
+}
+
+int lineOf(const QHash<QString, QVariant> &row) { return row.value(QStringLiteral("#line")).toInt(); }
+
+// A licence identifies a fancier once it is complete: not empty and more
+// than the club number with its "/".
+bool isKeyLicence(const QString &licence)
+{
+    const QString l = licence.trimmed();
+    return !l.isEmpty() && !l.endsWith(QLatin1Char('/'));
+}
+
+void writeValues(Cursor &c, const QHash<QString, QVariant> &row, const QStringList &columns)
+{
+    for (const QString &f : columns)
+        c.setValue(f, row.value(f));
+}
+
+bool shown(const std::function<QString()> &work)
+{
+    try {
+        const QString done = work();
+        messages().messageBox(done, Caption, Buttons::Ok, BoxKind::Information);
+        return true;
+    } catch (const CsvError &e) {
+        const QString where = e.line() > 0 ? QStringLiteral("Line %1: ").arg(e.line()) : QString();
+        messages().messageBox(where + e.text() + QStringLiteral("\n\nNothing was imported."), Caption, Buttons::Ok,
+                              BoxKind::Error);
+    } catch (const StoreError &e) {
+        messages().messageBox(e.text() + QStringLiteral("\n\nNothing was imported."), Caption, Buttons::Ok,
+                              BoxKind::Error);
+    }
+    return false;
+}
+
+Cursor *currentFancier(TD1 &d1)
+{
+    if (d1.TSpeler->state() == Cursor::State::Insert && !d1.TSpeler->post())
+        throw CsvError(0, QStringLiteral("The fancier being entered could not be saved."));
+    if (d1.TSpeler->isEmpty())
+        throw CsvError(0, QStringLiteral("No fancier is chosen."));
+    return d1.TSpeler;
+}
+} // namespace
+
+QStringList fancierFields()
+{
+    QStringList names;
+    for (const FieldDef &f : Tables::speler().fields)
+        if (f.name != QLatin1String("ID") && f.name != QLatin1String("MaatschappijID"))
+            names << f.name;
+    return names;
+}
+
+QStringList ringFields(bool international)
+{
+    QStringList names{QStringLiteral("Volgnr"), QStringLiteral("DBRing"), QStringLiteral("ELRing"),
+                      QStringLiteral("Geslacht")};
+    if (international)
+        names << QStringLiteral("Color");
+    return names;
+}
+
+int exportFanciers(TD1 &d1, const QString &fileName)
+{
+    const QList<QStringList> rows = rowsOf(*d1.TSpeler, fancierFields());
+    writeFile(fileName, fancierFields(), rows);
+    return int(rows.size());
+}
+
+int exportRings(TD1 &d1, bool international, const QString &fileName)
+{
+    currentFancier(d1);
+    Cursor *rings = international ? d1.TRingenInt : d1.TRingen;
+    if (!rings->isOpen())
+        rings->open();
+    const QList<QStringList> rows = rowsOf(*rings, ringFields(international));
+    writeFile(fileName, ringFields(international), rows);
+    return int(rows.size());
+}
+
+int importFanciers(TD1 &d1, const QString &fileName)
+{
+    const Sheet sheet = readSheet(fileName, fancierFields());
+    const auto rows = checkedRows(sheet, Tables::speler());
+    QHash<QString, int> licenceLine;
+    for (const auto &row : rows) {
+        const QString licence = row.value(QStringLiteral("Licentie")).toString().trimmed();
+        if (!isKeyLicence(licence))
+            continue;
+        if (licenceLine.contains(licence))
+            throw CsvError(lineOf(row), QStringLiteral("the licence %1 stands on line %2 already.")
+                                            .arg(licence).arg(licenceLine.value(licence)));
+        licenceLine.insert(licence, lineOf(row));
+    }
+    if (d1.TMaatschappij->isEmpty())
+        throw CsvError(0, QStringLiteral("No club is chosen."));
+    if (!d1.TSpeler->checkBrowseMode())
+        throw CsvError(0, QStringLiteral("The fancier being edited could not be saved."));
+
+    const QVariant club = d1.TMaatschappij->value(QStringLiteral("ID"));
+    Cursor writer(d1.db(), Tables::speler(), QStringLiteral("csv"));
+    writer.open();
+    d1.TSpeler->disableControls();
+    try {
+        Transaction transaction(d1.db());
+        for (const auto &row : rows) {
+            const QString licence = row.value(QStringLiteral("Licentie")).toString().trimmed();
+            const bool existing = isKeyLicence(licence)
+                && writer.locate({QStringLiteral("MaatschappijID"), QStringLiteral("Licentie")}, {club, licence});
+            existing ? writer.edit() : writer.append();
+            writer.setValue(QStringLiteral("MaatschappijID"), club);
+            writeValues(writer, row, sheet.columns);
+            if (!writer.post())
+                throw CsvError(lineOf(row), QStringLiteral("the fancier was refused."));
+        }
+        transaction.commit();
+    } catch (...) {
+        d1.TSpeler->enableControls();
+        throw;
+    }
+    d1.TSpeler->enableControls();
+    d1.TSpeler->refresh();
+    return int(rows.size());
+}
+
+int importRings(TD1 &d1, bool international, const QString &fileName)
+{
+    const TableDef &table = ringTable(international);
+    const Sheet sheet = readSheet(fileName, ringFields(international));
+    if (!sheet.columns.contains(QStringLiteral("DBRing")))
+        throw CsvError(1, QStringLiteral("the column DBRing is missing."));
+    auto rows = checkedRows(sheet, table);
+    Cursor *fancier = currentFancier(d1);
+    Cursor *shownRings = international ? d1.TRingenInt : d1.TRingen;
+    if (!shownRings->checkBrowseMode())
+        throw CsvError(0, QStringLiteral("The ring being edited could not be saved."));
+
+    // The rings and chip rings the fancier has already.
+    QHash<QString, int> ringLine, chipLine; // 0: the fancier's own list
+    for (int r = 0; r < shownRings->rowCount(); ++r) {
+        ringLine.insert(shownRings->valueAt(r, QStringLiteral("DBRing")).toString(), 0);
+        const QString chip = shownRings->valueAt(r, QStringLiteral("ELRing")).toString();
+        if (!chip.isEmpty())
+            chipLine.insert(chip, 0);
+    }
+    static const QRegularExpression chipForm(QStringLiteral("^[0-9A-F]{8}$"));
+    auto already = [](int line) {
+        return line == 0 ? QStringLiteral("the fancier has it already") : QStringLiteral("it stands on line %1 already").arg(line);
+    };
+    for (auto &row : rows) {
+        const int line = lineOf(row);
+        const QString ring = row.value(QStringLiteral("DBRing")).toString().trimmed();
+        if (ring.isEmpty())
+            throw CsvError(line, QStringLiteral("the ring number is empty."));
+        if (ringLine.contains(ring))
+            throw CsvError(line, QStringLiteral("the ring %1 is a duplicate: %2.").arg(ring, already(ringLine.value(ring))));
+        ringLine.insert(ring, line);
+        row.insert(QStringLiteral("DBRing"), ring);
+        const QString chip = row.value(QStringLiteral("ELRing")).toString().trimmed().toUpper();
+        if (chip.isEmpty())
+            continue;
+        if (!chipForm.match(chip).hasMatch())
+            throw CsvError(line, QStringLiteral("the chip ring \"%1\" is not 8 hexadecimal digits.").arg(chip));
+        if (chipLine.contains(chip))
+            throw CsvError(line, QStringLiteral("the chip ring %1 is a duplicate: %2.").arg(chip, already(chipLine.value(chip))));
+        chipLine.insert(chip, line);
+        row.insert(QStringLiteral("ELRing"), chip);
+    }
+
+    Cursor *writer = international ? d1.TRingenInt2 : d1.TRingen2;
+    if (!writer->isOpen())
+        writer->open();
+    const QVariant owner = fancier->value(QStringLiteral("ID"));
+    shownRings->disableControls();
+    try {
+        Transaction transaction(d1.db());
+        for (const auto &row : rows) {
+            writer->append();
+            writer->setValue(QStringLiteral("SpelerID"), owner);
+            if (international && !sheet.columns.contains(QStringLiteral("Color")))
+                writer->setValue(QStringLiteral("Color"), QStringLiteral("----"));
+            writeValues(*writer, row, sheet.columns);
+            if (!writer->post())
+                throw CsvError(lineOf(row), QStringLiteral("the ring was refused."));
+        }
+        transaction.commit();
+    } catch (...) {
+        shownRings->enableControls();
+        throw;
+    }
+    shownRings->enableControls();
+    shownRings->refresh();
+    return int(rows.size());
+}
+
+bool exportFanciersShown(TD1 &d1, const QString &fileName)
+{
+    return shown([&] { return QStringLiteral("%1 fanciers were written to %2.").arg(exportFanciers(d1, fileName)).arg(fileName); });
+}
+
+bool importFanciersShown(TD1 &d1, const QString &fileName)
+{
+    return shown([&] { return QStringLiteral("%1 fanciers were imported.").arg(importFanciers(d1, fileName)); });
+}
+
+bool exportRingsShown(TD1 &d1, bool international, const QString &fileName)
+{
+    return shown([&] {
+        return QStringLiteral("%1 rings were written to %2.").arg(exportRings(d1, international, fileName)).arg(fileName);
+    });
+}
+
+bool importRingsShown(TD1 &d1, bool international, const QString &fileName)
+{
+    return shown([&] { return QStringLiteral("%1 rings were imported.").arg(importRings(d1, international, fileName)); });
+}
+} // namespace CsvExchange

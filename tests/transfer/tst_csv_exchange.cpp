@@ -1,0 +1,328 @@
+// CSV lists of fanciers and rings: the file's form, round trips of every
+// field, and faulty rows refused with their line and nothing written.
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "data/SoftwareType.h"
+#include "data/Tables.h"
+#include "transfer/CsvExchange.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString readText(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+void writeText(const QString &path, const QString &text)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+}
+
+// Every field of a fancier, with separators, quotes, line breaks, accented
+// letters and empty fields.
+QList<QStringList> fancierValues()
+{
+    return {
+        {"0123/4567", "Dupré, François", "Rue \"Haute\" 5", "9000", "Gent", "51.05", "3.72", "09 111", "", "09 222",
+         "BE12; 3456", "2", "Loft at the back;\nsince 1998, \"good\" birds"},
+        {"0123/", "Ångström Zoë", "", "", "", "", "", "", "", "", "", "", ""},
+        {"", "Łukasz Żółw", "Straße 1", "", "Köln", "", "", "", "", "", "", "1", "ça va"},
+    };
+}
+
+void addFanciers(TD1 &d1, const QList<QStringList> &rows)
+{
+    const QStringList fields = CsvExchange::fancierFields();
+    for (const QStringList &row : rows) {
+        QVERIFY(d1.TSpeler->append());
+        for (int i = 0; i < fields.size(); ++i)
+            d1.TSpeler->setValue(fields.at(i), row.at(i));
+        QVERIFY(d1.TSpeler->post());
+    }
+}
+
+// The stored fanciers of the current club, by name, as texts.
+QList<QStringList> storedFanciers(TD1 &d1)
+{
+    QList<QStringList> rows;
+    const QStringList fields = CsvExchange::fancierFields();
+    for (int r = 0; r < d1.TSpeler->rowCount(); ++r) {
+        QStringList row;
+        for (const QString &f : fields) {
+            const QVariant v = d1.TSpeler->valueAt(r, f);
+            row << (f == "LandID" ? (v.isNull() ? QString() : QString::number(v.toDouble())) : v.toString());
+        }
+        rows << row;
+    }
+    std::sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) { return a.at(1) < b.at(1); });
+    return rows;
+}
+
+void removeAll(Cursor *c)
+{
+    while (!c->isEmpty()) {
+        c->first();
+        QVERIFY(c->remove());
+    }
+}
+
+struct Ring {
+    QVariant volgnr;
+    QString dbRing, elRing;
+    QVariant geslacht;
+    QString color;
+};
+
+QList<Ring> someRings()
+{
+    return {{1, "BE-98-1234567", "0A1B2C3D", true, "BLUE"},
+            {2, "BE-05-7654321", "", false, "----"},
+            {QVariant(), "NL-19-1234567", "AABBCCDD", QVariant(), ""}};
+}
+
+void addRings(Cursor *rings, const QList<Ring> &list, bool international)
+{
+    for (const Ring &r : list) {
+        QVERIFY(rings->append());
+        rings->setValue("Volgnr", r.volgnr);
+        rings->setValue("DBRing", r.dbRing);
+        rings->setValue("ELRing", r.elRing);
+        rings->setValue("Geslacht", r.geslacht);
+        if (international)
+            rings->setValue("Color", r.color);
+        QVERIFY(rings->post());
+    }
+}
+
+QStringList storedRings(Cursor *rings, bool international)
+{
+    QStringList out;
+    for (int r = 0; r < rings->rowCount(); ++r) {
+        QStringList fields;
+        for (const QString &f : CsvExchange::ringFields(international))
+            fields << rings->valueAt(r, f).toString() + (rings->valueAt(r, f).isNull() ? "<null>" : "");
+        fields << rings->valueAt(r, "ringsort").toString();
+        out << fields.join('|');
+    }
+    out.sort();
+    return out;
+}
+
+void setType(TD1 &d1, int type)
+{
+    QVERIFY(d1.TSettings->edit());
+    d1.TSettings->setValue("TypeSoftware", type);
+    QVERIFY(d1.TSettings->post());
+}
+} // namespace
+
+class TestCsvExchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
+
+    void parseKeepsQuotesBreaksAndLines()
+    {
+        const auto rows = Csv::parse(QString(QChar(0xFEFF)) + "\"a\";\"b\"\r\n\"1;2\";\"x\"\"y\"\r\n\"multi\nline\";\r\n\"last\";\"z\"");
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows.at(0).fields, QStringList({"a", "b"})); // the byte order mark is no part of the first name
+        QCOMPARE(rows.at(1).fields, QStringList({"1;2", "x\"y"}));
+        QCOMPARE(rows.at(2).fields, QStringList({"multi\nline", ""}));
+        QCOMPARE(rows.at(2).line, 3);
+        QCOMPARE(rows.at(3).line, 5);
+        QCOMPARE(rows.at(3).fields, QStringList({"last", "z"}));
+        QVERIFY_THROWS_EXCEPTION(CsvError, Csv::parse("\"a\"\n\"open"));
+    }
+
+    void fancierRoundTrip_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("decimal point") << "en_GB" << ",";
+        QTest::newRow("decimal comma") << "nl_BE" << ";";
+    }
+
+    void fancierRoundTrip()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, separator);
+        QLocale::setDefault(QLocale(locale));
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues());
+        const QList<QStringList> before = storedFanciers(d1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        QCOMPARE(CsvExchange::exportFanciers(d1, file), 3);
+
+        const QString text = readText(file);
+        const QString header = text.section("\r\n", 0, 0);
+        QStringList quotedNames;
+        for (const QString &f : CsvExchange::fancierFields())
+            quotedNames << '"' + f + '"';
+        QCOMPARE(header, quotedNames.join(separator));
+        QVERIFY(text.contains("\"Dupré, François\""));
+        QVERIFY(text.contains("\"Rue \"\"Haute\"\" 5\""));
+
+        removeAll(d1.TSpeler);
+        QCOMPARE(CsvExchange::importFanciers(d1, file), 3);
+        QCOMPARE(storedFanciers(d1), before);
+
+        // Taken in again, the fanciers with a full licence are updated, not doubled.
+        QCOMPARE(CsvExchange::importFanciers(d1, file), 3);
+        QCOMPARE(d1.TSpeler->recordCount(), 5);
+        int withLicence = 0;
+        for (int r = 0; r < d1.TSpeler->rowCount(); ++r)
+            withLicence += d1.TSpeler->valueAt(r, "Licentie").toString() == "0123/4567";
+        QCOMPARE(withLicence, 1);
+    }
+
+    void ringRoundTrip_data()
+    {
+        QTest::addColumn<bool>("international");
+        QTest::newRow("national") << false;
+        QTest::newRow("international") << true;
+    }
+
+    void ringRoundTrip()
+    {
+        QFETCH(bool, international);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        setType(d1, international ? SoftwareType::International : SoftwareType::WithoutVelmar);
+        addFanciers(d1, fancierValues().mid(0, 1));
+        Cursor *rings = international ? d1.TRingenInt : d1.TRingen;
+        addRings(rings, someRings(), international);
+        const QStringList before = storedRings(rings, international);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rings.csv");
+        QCOMPARE(CsvExchange::exportRings(d1, international, file), 3);
+        QVERIFY(readText(file).startsWith("\"Volgnr\",\"DBRing\",\"ELRing\",\"Geslacht\""));
+        removeAll(rings);
+        QCOMPARE(CsvExchange::importRings(d1, international, file), 3);
+        QCOMPARE(rings->recordCount(), 3);
+        QCOMPARE(storedRings(rings, international), before);
+        QCOMPARE(rings->valueAt(0, "DBRing").toString(), QStringLiteral("BE-98-1234567")); // sorted by year
+    }
+
+    void faultyRingRowRefused_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("fault");
+        const QString header = "\"Volgnr\",\"DBRing\",\"ELRing\",\"Geslacht\"\n";
+        QTest::newRow("ring twice") << header + "1,BE-20-0000001,,1\n2,BE-20-0000002,,0\n3,BE-20-0000001,,0\n" << 4
+                                    << "stands on line 2";
+        QTest::newRow("ring too long") << header + "1,BE-20-0000001,,1\n2,BE-2020-00000002,,0\n" << 3
+                                       << "longer than 13";
+        QTest::newRow("ring the fancier has") << header + "1,BE-20-9999999,,1\n" << 2 << "has it already";
+        QTest::newRow("chip twice") << header + "1,BE-20-0000001,0a1b2c3d,1\n2,BE-20-0000002,0A1B2C3D,0\n" << 3
+                                    << "chip ring 0A1B2C3D";
+        QTest::newRow("chip not hexadecimal") << header + "1,BE-20-0000001,XYZ12345,1\n" << 2 << "hexadecimal";
+        QTest::newRow("sex unreadable") << header + "1,BE-20-0000001,,maybe\n" << 2 << "Geslacht";
+        QTest::newRow("sequence not a number") << header + "x,BE-20-0000001,,1\n" << 2 << "not a number";
+        QTest::newRow("ring empty") << header + "1,,,1\n" << 2 << "empty";
+        QTest::newRow("fields missing") << header + "1,BE-20-0000001\n" << 2 << "2 fields";
+        QTest::newRow("unknown column") << "\"Volgnr\",\"Ring\"\n1,BE\n" << 1 << "\"Ring\"";
+        QTest::newRow("line break inside a field counts") << header + "\"1\",\"BE-20-\n1\",,1\n2,BE-20-0000001234567,,1\n"
+                                                         << 4 << "longer than 13";
+    }
+
+    void faultyRingRowRefused()
+    {
+        QFETCH(QString, csv);
+        QFETCH(int, line);
+        QFETCH(QString, fault);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        setType(d1, SoftwareType::WithoutVelmar);
+        addFanciers(d1, fancierValues().mid(0, 1));
+        addRings(d1.TRingen, {{1, "BE-20-9999999", "", true, ""}}, false);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rings.csv");
+        writeText(file, csv);
+
+        QVERIFY(!CsvExchange::importRingsShown(d1, false, file));
+        const QString message = shown.lastText();
+        QVERIFY2(message.startsWith(QStringLiteral("Line %1: ").arg(line)), qPrintable(message));
+        QVERIFY2(message.contains(fault), qPrintable(message));
+        QVERIFY(message.contains("Nothing was imported"));
+        QCOMPARE(d1.TRingen->recordCount(), 1);
+        Database &db = d1.db();
+        QSqlQuery q(db.sql());
+        q.exec("SELECT COUNT(*) FROM ringen");
+        q.next();
+        QCOMPARE(q.value(0).toInt(), 1);
+    }
+
+    void faultyFancierRowRefused_data()
+    {
+        QTest::addColumn<QString>("csv");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("name too long") << "Licentie;Naam\n\"1\";\"A\"\n\"2\";\"Abcdefghijklmnopqrstuvwxyz\"\n" << 3
+                                       << "longer than 25";
+        QTest::newRow("licence twice") << "Licentie;Naam\n\"0123/1\";\"A\"\n\"0123/2\";\"B\"\n\"0123/1\";\"C\"\n" << 4
+                                       << "line 2";
+        QTest::newRow("country not a number") << "Naam;LandID\nA;B\n" << 2 << "not a number";
+        QTest::newRow("no header") << "" << 1 << "header";
+    }
+
+    void faultyFancierRowRefused()
+    {
+        QFETCH(QString, csv);
+        QFETCH(int, line);
+        QFETCH(QString, fault);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        writeText(file, csv);
+        QVERIFY(!CsvExchange::importFanciersShown(data.d1(), file));
+        QVERIFY2(shown.lastText().startsWith(QStringLiteral("Line %1: ").arg(line)), qPrintable(shown.lastText()));
+        QVERIFY2(shown.lastText().contains(fault), qPrintable(shown.lastText()));
+        QCOMPARE(data.d1().TSpeler->recordCount(), 0);
+    }
+
+    void refusedCommitWritesNoRing()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues().mid(0, 1));
+        QSqlQuery trigger(d1.db().sql());
+        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-20-0000003' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused by the store'); END"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("rings.csv");
+        writeText(file, "Volgnr,DBRing\n1,BE-20-0000001\n2,BE-20-0000002\n3,BE-20-0000003\n");
+        QVERIFY(!CsvExchange::importRingsShown(d1, false, file));
+        QVERIFY(shown.lastText().contains("refused by the store"));
+        QCOMPARE(d1.TRingen->recordCount(), 0);
+        QSqlQuery q(d1.db().sql());
+        q.exec("SELECT COUNT(*) FROM ringen");
+        q.next();
+        QCOMPARE(q.value(0).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCsvExchange)
+#include "tst_csv_exchange.moc"

@@ -1,0 +1,382 @@
+// Import of an older installation's table files: a small club compared
+// field by field, the older ring layouts, a missing table, damaged files
+// and a refused commit leaving the data as it was.
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "data/Tables.h"
+#include "transfer/ParadoxFile.h"
+#include "transfer/ParadoxImport.h"
+#include "transfer/ParadoxFixture.h"
+
+#include <QDir>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Rows in the tables' field order.
+QList<QVariantList> clubs()
+{
+    return {{7, "Sportvereniging De Zwaluw", "", "Kerkstraat 1", "9000", "Gent", 2, "09 123", "", "0123",
+             "112233", "B1", "", "", "", ""}};
+}
+
+QList<QVariantList> fanciers()
+{
+    return {{11, 7, "0123/1234", "François Dupré", "Rue de l'Église 3", "9000", "Gent", "51.05", "3.72",
+             "09 111", "", "", "BE12 3456", 2, "Loft \"Zuid\", since 1998"},
+            {12, 7, "0123/5678", "Jan Peeters", "Dorp 5", "9100", "Lokeren", "", "", "", "", "", "", 2, QVariant()},
+            {15, 7, "", "Zoë Ångström", "", "", "Brugge", "", "", "", "", "", "", 1, "ça va"}};
+}
+
+QList<QVariantList> nationalRings()
+{
+    // The stored sort key is stale: the import fills it anew.
+    return {{101, 11, 1, "BE-98-1234567", "0A1B2C3D", true, "stale"},
+            {102, 11, 2, "BE-05-7654321", "", false, QVariant()},
+            {103, 12, 1, "BE-71-0000001", "11223344", true, QVariant()}};
+}
+
+QList<QVariantList> internationalRings()
+{
+    return {{201, 15, 1, "DV-0123-2019-456789", "AABBCCDD", false, "BLUE", QVariant()},
+            {202, 15, 2, "NL-19-1234567", "", true, "RED", QVariant()}};
+}
+
+QList<QVariantList> countries() { return {{1, "Nederland"}, {2, "België"}}; }
+
+QList<QVariantList> settingsRecord() { return {{1, 0, "geheim", 7, 0}}; }
+
+void writeClub(const QString &folder, bool withRingen = true)
+{
+    const QDir dir(folder);
+    ParadoxFixture::write(dir.filePath("Maatschappij.db"), Tables::maatschappij(), clubs());
+    ParadoxFixture::write(dir.filePath("Speler.DB"), Tables::speler(), fanciers());
+    if (withRingen)
+        ParadoxFixture::write(dir.filePath("ringen.db"), Tables::ringen(), nationalRings());
+    ParadoxFixture::write(dir.filePath("ringenint.DB"), Tables::ringenint(), internationalRings());
+    ParadoxFixture::write(dir.filePath("Landen.db"), Tables::landen(), countries());
+    ParadoxFixture::write(dir.filePath("settings.db"), Tables::settings(), settingsRecord());
+}
+
+QList<QVariantList> tableRows(Database &db, const TableDef &t)
+{
+    QSqlQuery q(db.sql());
+    q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(t.name));
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (const FieldDef &f : t.fields)
+            row << q.value(f.name);
+        rows << row;
+    }
+    return rows;
+}
+
+int count(Database &db, const QString &table)
+{
+    QSqlQuery q(db.sql());
+    q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table));
+    q.next();
+    return q.value(0).toInt();
+}
+
+// Compares stored rows with the fixture's, field by field, as the store keeps them.
+void compareRows(const QList<QVariantList> &stored, const QList<QVariantList> &expected, const TableDef &t,
+                 const QStringList &skip = {})
+{
+    QCOMPARE(stored.size(), expected.size());
+    for (int r = 0; r < stored.size(); ++r) {
+        for (int i = 0; i < t.fields.size(); ++i) {
+            const FieldDef &f = t.fields.at(i);
+            if (skip.contains(f.name))
+                continue;
+            const QVariant have = stored.at(r).at(i), want = expected.at(r).value(i);
+            const QString where = QStringLiteral("%1 row %2 field %3").arg(t.name).arg(r).arg(f.name);
+            if (want.isNull() || (want.typeId() == QMetaType::QString && want.toString().isEmpty())) {
+                QVERIFY2(have.isNull() || have.toString().isEmpty(), qPrintable(where));
+            } else if (f.type == FieldType::Text || f.type == FieldType::Memo) {
+                QVERIFY2(have.toString() == want.toString(), qPrintable(where + ": " + have.toString()));
+            } else if (f.type == FieldType::Logical) {
+                QVERIFY2(have.toBool() == want.toBool(), qPrintable(where));
+            } else {
+                QVERIFY2(have.toDouble() == want.toDouble(), qPrintable(where));
+            }
+        }
+    }
+}
+
+// A fancier and a ring the data holds before the import.
+void addOwnData(TD1 &d1)
+{
+    QVERIFY(d1.TSpeler->append());
+    d1.TSpeler->setValue("Naam", "Before Import");
+    QVERIFY(d1.TSpeler->post());
+    Cursor *rings = d1.TRingen;
+    QVERIFY(rings->append());
+    rings->setValue("DBRing", "BE-20-1111111");
+    QVERIFY(rings->post());
+}
+} // namespace
+
+class TestParadoxImport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importsSmallClubFieldByField()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        addOwnData(data.d1());
+        QTemporaryDir old;
+        writeClub(old.path());
+
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+
+        // The user saw the counts before confirming.
+        QVERIFY(shown.shown.size() >= 2);
+        const QString question = shown.shown.at(0).text;
+        QCOMPARE(shown.shown.at(0).buttons, Buttons::YesNo);
+        QVERIFY2(question.contains("Speler.DB: 3 records"), qPrintable(question));
+        QVERIFY(question.contains("ringen.db: 3 records"));
+        QVERIFY(question.contains("ringenint.DB: 2 records"));
+        QVERIFY(question.contains("Maatschappij.db: 1 records"));
+        QVERIFY(!question.contains("Vluchten"));
+
+        Database &db = data.d1().db();
+        compareRows(tableRows(db, Tables::maatschappij()), clubs(), Tables::maatschappij());
+        compareRows(tableRows(db, Tables::speler()), fanciers(), Tables::speler());
+        compareRows(tableRows(db, Tables::ringen()), nationalRings(), Tables::ringen(), {"ringsort"});
+        compareRows(tableRows(db, Tables::ringenint()), internationalRings(), Tables::ringenint(), {"ringsort"});
+        compareRows(tableRows(db, Tables::landen()), countries(), Tables::landen());
+        compareRows(tableRows(db, Tables::settings()), settingsRecord(), Tables::settings());
+
+        // The indexes stand again after the records went in.
+        QSqlQuery indexes(db.sql());
+        QVERIFY(indexes.exec("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                             "('ringen_OpRingSort', 'ringen_OpSpelerID', 'ringenint_OpRingSort', 'Speler_OpNaam')"));
+        QVERIFY(indexes.next());
+        QCOMPARE(indexes.value(0).toInt(), 4);
+
+        // Sort keys by the rule of every save.
+        const auto rings = tableRows(db, Tables::ringen());
+        QCOMPARE(rings.at(0).last().toString(), QStringLiteral("1998BE-98-1234567"));
+        QCOMPARE(rings.at(2).last().toString(), QStringLiteral("1971BE-71-0000001"));
+        QCOMPARE(tableRows(db, Tables::ringenint()).at(0).last().toString(), QStringLiteral("1970DV-0123-2019-456789"));
+
+        // The cursors show the imported club and its fanciers; rings follow their fanciers.
+        TD1 &d1 = data.d1();
+        QCOMPARE(d1.TMaatschappij->id(), 7);
+        QCOMPARE(d1.TSpeler->recordCount(), 3);
+        QVERIFY(d1.TSpeler->locate("ID", 11));
+        QCOMPARE(d1.TRingen->recordCount(), 2);
+        QCOMPARE(d1.TRingen->valueAt(0, "DBRing").toString(), QStringLiteral("BE-98-1234567")); // 1998 before 2005
+
+        // A new record continues after the imported IDs.
+        QVERIFY(d1.TSpeler->append());
+        d1.TSpeler->setValue("Naam", "New");
+        QVERIFY(d1.TSpeler->post());
+        QVERIFY(d1.TSpeler->id() > 15);
+
+        // The data as it was is kept beside the database.
+        const QStringList copies = QDir(data.folder()).entryList({"*before-import*.sqlite"});
+        QCOMPARE(copies.size(), 1);
+        Database copy(QDir(data.folder()).filePath(copies.first()));
+        QCOMPARE(count(copy, "Speler"), 1);
+        QCOMPARE(count(copy, "ringen"), 1);
+        QVERIFY(shown.lastText().contains(copies.first()));
+        QVERIFY(!shown.lastText().contains("remarks were longer"));
+    }
+
+    void olderRingLayouts()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        const QDir dir(old.path());
+        ParadoxFixture::write(dir.filePath("Speler.DB"), Tables::speler(), fanciers());
+        ParadoxFixture::write(dir.filePath("ringen.db"), Tables::ringen(), nationalRings(), {"ringsort"});
+        ParadoxFixture::write(dir.filePath("ringenint.DB"), Tables::ringenint(), internationalRings(),
+                              {"ringsort", "Color"});
+
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QVERIFY(shown.shown.at(0).text.contains("ringen.db: 3 records (older layout)"));
+        QVERIFY(!shown.shown.at(0).text.contains("Speler.DB: 3 records (older layout)"));
+
+        Database &db = data.d1().db();
+        const auto national = tableRows(db, Tables::ringen());
+        QCOMPARE(national.size(), 3);
+        QCOMPARE(national.at(1).last().toString(), QStringLiteral("2005BE-05-7654321"));
+        const auto international = tableRows(db, Tables::ringenint());
+        const int color = Tables::ringenint().fieldIndex("Color");
+        QCOMPARE(international.at(0).at(color).toString(), QStringLiteral("----"));
+        QCOMPARE(international.at(1).last().toString(), QStringLiteral("2019NL-19-1234567"));
+    }
+
+    void longRemarkKeepsTheRecordsPart()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        const QString remark = QString(200, QChar(u'é')) + QString(100, QChar('x'));
+        QList<QVariantList> rows = fanciers();
+        rows[1][14] = remark;
+        ParadoxFixture::write(QDir(old.path()).filePath("Speler.DB"), Tables::speler(), rows);
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        const auto stored = tableRows(data.d1().db(), Tables::speler());
+        // The blob file is not read; the part the record holds is kept.
+        QCOMPARE(stored.at(1).at(14).toString(), remark.left(240));
+        QCOMPARE(stored.at(0).at(14).toString(), fanciers().at(0).at(14).toString());
+        QVERIFY2(shown.lastText().contains("1 remarks were longer"), qPrintable(shown.lastText()));
+    }
+
+    void missingTableKeepsOurs()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        addOwnData(data.d1());
+        QTemporaryDir old;
+        writeClub(old.path(), false);
+
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QVERIFY(!shown.shown.at(0).text.contains("ringen.db"));
+        Database &db = data.d1().db();
+        QCOMPARE(count(db, "Speler"), 3);
+        QCOMPARE(count(db, "ringen"), 1); // the ring of before stays
+        QCOMPARE(count(db, "ringenint"), 2);
+        QCOMPARE(count(db, "Vluchten"), 96);
+    }
+
+    void emptyFolderWritesNothing()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        QVERIFY(!ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QVERIFY(shown.lastText().contains("No table files"));
+        QCOMPARE(QDir(data.folder()).entryList({"*before-import*"}).size(), 0);
+    }
+
+    void declinedWritesNothing()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        addOwnData(data.d1());
+        QTemporaryDir old;
+        writeClub(old.path());
+        shown.answer(Answer::No);
+        QVERIFY(!ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(count(data.d1().db(), "Speler"), 1);
+        QCOMPARE(QDir(data.folder()).entryList({"*before-import*"}).size(), 0);
+    }
+
+    void damagedFileRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("header overwritten") << "header";
+        QTest::newRow("records cut off") << "truncated";
+        QTest::newRow("not a table at all") << "text";
+        QTest::newRow("another table's layout") << "layout";
+        QTest::newRow("an ID twice") << "duplicate";
+    }
+
+    void damagedFileRefused()
+    {
+        QFETCH(QString, damage);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        addOwnData(data.d1());
+        QTemporaryDir old;
+        writeClub(old.path());
+        // Enough rings that the file spans several data blocks.
+        QList<QVariantList> many;
+        for (int i = 0; i < 3000; ++i)
+            many << QVariantList{i + 1, 11, i, QStringLiteral("BE-10-%1").arg(i, 7, 10, QChar('0')), "", false, QVariant()};
+        const QString ringen = QDir(old.path()).filePath("ringen.db");
+        ParadoxFixture::write(ringen, Tables::ringen(), many);
+        QFile file(ringen);
+        if (damage == "header") {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(120, '\xff'));
+        } else if (damage == "truncated") {
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (damage == "text") {
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("ID;SpelerID;DBRing\n1;2;BE-98-1234567\n");
+        } else if (damage == "duplicate") {
+            many[2000][0] = 7;
+            ParadoxFixture::write(ringen, Tables::ringen(), many);
+        } else {
+            QVERIFY(QFile::remove(ringen));
+            ParadoxFixture::write(ringen, Tables::landen(), countries());
+        }
+        file.close();
+
+        shown.answer(Answer::Yes);
+        QVERIFY(!ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QVERIFY2(shown.lastText().contains("ringen.db"), qPrintable(shown.lastText()));
+        QCOMPARE(shown.shown.last().kind, ScriptedMessages::Shown::Box);
+        Database &db = data.d1().db();
+        QCOMPARE(count(db, "Speler"), 1);
+        QCOMPARE(count(db, "ringen"), 1);
+        QCOMPARE(count(db, "Maatschappij"), 1);
+        QCOMPARE(data.d1().TSpeler->recordCount(), 1);
+    }
+
+    void refusedCommitWritesNothing()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        addOwnData(data.d1());
+        QSqlQuery trigger(data.d1().db().sql());
+        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON ringenint BEGIN SELECT RAISE(ABORT, 'refused by the store'); END"));
+        QTemporaryDir old;
+        writeClub(old.path());
+        shown.answer(Answer::Yes);
+        QVERIFY(!ParadoxImport::importOlderInstallation(data.d1(), old.path()));
+        QVERIFY2(shown.lastText().contains("refused by the store"), qPrintable(shown.lastText()));
+        Database &db = data.d1().db();
+        QCOMPARE(count(db, "Speler"), 1);
+        QCOMPARE(count(db, "ringen"), 1);
+        QCOMPARE(data.d1().TSpeler->recordCount(), 1);
+        QCOMPARE(data.d1().TSpeler->text("Naam"), QStringLiteral("Before Import"));
+    }
+
+    void progressReachesTheEnd()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        QList<QVariantList> many;
+        for (int i = 0; i < 5000; ++i)
+            many << QVariantList{i + 1, 11, i, QStringLiteral("BE-10-%1").arg(i, 7, 10, QChar('0')), "", false, QVariant()};
+        ParadoxFixture::write(QDir(old.path()).filePath("ringen.db"), Tables::ringen(), many);
+        QList<qint64> seen;
+        const auto found = ParadoxImport::findTables(old.path());
+        ParadoxImport::importTables(data.d1().db(), found, [&](qint64 done, qint64 total) {
+            QCOMPARE(total, 5000);
+            seen << done;
+        });
+        QVERIFY(seen.size() >= 2);
+        QCOMPARE(seen.last(), 5000);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(count(data.d1().db(), "ringen"), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParadoxImport)
+#include "tst_paradox_import.moc"

@@ -1,0 +1,125 @@
+// The command line's transfer commands, run as the program itself.
+#include "common/TempData.h"
+#include "data/Tables.h"
+#include "transfer/ParadoxFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString program()
+{
+    return QFileInfo(qEnvironmentVariable("LOFTMATE_SIMULATOR")).dir().filePath(QStringLiteral("loftmate"));
+}
+
+struct Run {
+    int code = -1;
+    QString out, err;
+};
+
+Run loftmate(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(program(), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+void writeOldClub(const QString &folder)
+{
+    const QDir dir(folder);
+    ParadoxFixture::write(dir.filePath("Maatschappij.db"), Tables::maatschappij(),
+                          {{3, "De Duif", "", "", "", "", 1, "", "", "0456", "123456", "", "", "", "", ""}});
+    ParadoxFixture::write(dir.filePath("settings.db"), Tables::settings(), {{1, 0, "", 3, 1}});
+    ParadoxFixture::write(dir.filePath("Speler.DB"), Tables::speler(),
+                          {{21, 3, "0456/1", "Émile Roux", "", "", "", "", "", "", "", "", "", 1, QVariant()}});
+    ParadoxFixture::write(dir.filePath("ringen.db"), Tables::ringen(), {{5, 21, 1, "BE-99-1234567", "", true}},
+                          {"ringsort"});
+}
+
+int fancierCount(TempData &data)
+{
+    data.open();
+    const int n = data.d1().TSpeler2->recordCount();
+    data.close();
+    return n;
+}
+} // namespace
+
+class TestTransferCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void importAsksBeforeWriting_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("fanciers");
+        QTest::newRow("--yes") << QStringList{"--yes"} << QByteArray() << 0 << 1;
+        QTest::newRow("answered y") << QStringList() << QByteArray("y\n") << 0 << 1;
+        QTest::newRow("answered n") << QStringList() << QByteArray("n\n") << 1 << 0;
+        QTest::newRow("no answer") << QStringList() << QByteArray() << 1 << 0;
+    }
+
+    void importAsksBeforeWriting()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QByteArray, input);
+        QFETCH(int, code);
+        QFETCH(int, fanciers);
+        TempData data;
+        QTemporaryDir old;
+        writeOldClub(old.path());
+        const Run run = loftmate(QStringList{"import-paradox", old.path()} + extra, input);
+        QCOMPARE(run.code, code);
+        QVERIFY2(run.out.contains("Speler.DB: 1 records"), qPrintable(run.out + run.err));
+        QVERIFY(run.out.contains("ringen.db: 1 records (older layout)"));
+        QCOMPARE(fancierCount(data), fanciers);
+    }
+
+    void ringsThroughCsv()
+    {
+        TempData data;
+        QTemporaryDir old;
+        writeOldClub(old.path());
+        QCOMPARE(loftmate({"import-paradox", old.path(), "--yes"}).code, 0);
+
+        const QString rings = QDir(old.path()).filePath("rings.csv");
+        Run run = loftmate({"export-rings", "0456/1", rings});
+        QCOMPARE(run.code, 0);
+        QFile file(rings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains("\"BE-99-1234567\""), qPrintable(text));
+        file.close();
+
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("DBRing,ELRing\nBE-20-0000001,\nBE-99-1234567,\n");
+        file.close();
+        run = loftmate({"import-rings", "0456/1", rings});
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("Line 3: the ring BE-99-1234567 is a duplicate"), qPrintable(run.err));
+
+        run = loftmate({"export-rings", "9999/9", rings});
+        QCOMPARE(run.code, 1);
+        QVERIFY(run.err.contains("no fancier with the licence 9999/9"));
+    }
+
+    void wrongUse()
+    {
+        TempData data;
+        const Run run = loftmate({"import-paradox"});
+        QCOMPARE(run.code, 2);
+        QVERIFY(run.err.contains("usage: loftmate import-paradox FOLDER"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransferCommands)
+#include "tst_transfer_commands.moc"
