@@ -31,6 +31,13 @@ public:
     // Busy text of a long exchange; hideBusy() removes it.
     virtual void showBusy(const QString &text) = 0;
     virtual void hideBusy() = 0;
+    // How far a busy exchange has come, when the number of items is known
+    // (a progress bar under the busy text until hideBusy()).
+    virtual void showBusyProgress(int done, int total)
+    {
+        (void)done;
+        (void)total;
+    }
 };
 
 // The installed service; a silent one that answers OK/Yes until another is set.

@@ -76,6 +76,7 @@ void WidgetMessages::showError(const QString &text)
 
 void WidgetMessages::showBusy(const QString &text) { showBusyWindow(text); }
 void WidgetMessages::hideBusy() { hideBusyWindow(); }
+void WidgetMessages::showBusyProgress(int done, int total) { setBusyProgress(done, total); }
 
 std::optional<QString> WidgetMessages::inputBox(const QString &caption, const QString &prompt)
 {

@@ -13,4 +13,5 @@ public:
     void showError(const QString &text) override;
     void showBusy(const QString &text) override;
     void hideBusy() override;
+    void showBusyProgress(int done, int total) override;
 };

@@ -6,6 +6,9 @@
 #include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
+#include "link/Communicatie.h"
+#include "rings/FancierDownload.h"
+#include "rings/FancierUpload.h"
 #include "rings/Genringen.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
@@ -234,6 +237,11 @@ void TFormSpeler::buildButtons()
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
     // Also when a command ticks the box itself.
     connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
+    // The fancier to and from his timing unit.
+    butNaarDA->setEnabled(true);
+    butVanDA->setEnabled(true);
+    connect(butNaarDA, &QPushButton::clicked, this, &TFormSpeler::butNaarDAClick);
+    connect(butVanDA, &QPushButton::clicked, this, &TFormSpeler::butVanDAClick);
 }
 
 Cursor *TFormSpeler::ringCursor()
@@ -439,4 +447,15 @@ void TFormSpeler::BitBtn7Click()
 void TFormSpeler::butCopyClick()
 {
     FormKiesLiefhebber->exec();
+}
+
+void TFormSpeler::butNaarDAClick()
+{
+    CheckBox2->setChecked(true); // the rings are checked and sent by year and number
+    guarded([] { return FancierUpload::upload(serialLink()); });
+}
+
+void TFormSpeler::butVanDAClick()
+{
+    guarded([] { return FancierDownload::download(serialLink()); });
 }

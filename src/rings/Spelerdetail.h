@@ -61,6 +61,8 @@ public:
     void CheckBox2Click();
     void BitBtn7Click();
     void butCopyClick();
+    void butNaarDAClick();
+    void butVanDAClick();
 
     void done(int result) override;
 
