@@ -47,10 +47,12 @@ private:
     int at_ = 0;
 };
 
-// One whole reply record: Read (short reads fail at once) and the checksum.
+// One whole reply record and its checksum; a record that came short is
+// reported by the checksum check.
 bool readRecord(SerialLink &link, QByteArray &record, int length)
 {
-    return link.Read(record, length) && link.VerifyChecksum();
+    const bool complete = link.Read(record, length);
+    return link.VerifyChecksum() && complete;
 }
 
 bool simpleCommand(SerialLink &link, char command)
