@@ -290,6 +290,23 @@ private slots:
         QVERIFY(FancierDownload::download(link));
         QCOMPARE(D1->linkedElRings, QStringList{"0A1B2C3D"});
     }
+
+    // On type 0 a chip ring once linked keeps its federation ring against
+    // the user's edits; rings that come from the unit replace the list whole.
+    void aLinkedChipRingComesBackWithAnotherNumber()
+    {
+        setUp(0);
+        D1->CollectLinkedElRings();
+        QVERIFY(D1->linkedElRings.contains(QStringLiteral("11111111")));
+        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
+            + escReply("11111111" + pad("BE-91-0000009", 13) + ' ') + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+        QCOMPARE(shown.texts(), (QStringList{LangString(147), LangString(78)}));
+        QCOMPARE(stored(), QStringList{"BE-91-0000009"});
+        QCOMPARE(stored(QStringLiteral("ELRing")), QStringList{"11111111"});
+    }
 };
 
 QTEST_MAIN(TestFancierDownload)
