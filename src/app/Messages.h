@@ -33,6 +33,13 @@ public:
     virtual void hideBusy() = 0;
     // The busy text is on screen.
     virtual bool busyShown() const { return false; }
+    // How far a busy exchange has come, when the number of items is known
+    // (a progress bar under the busy text until hideBusy()).
+    virtual void showBusyProgress(int done, int total)
+    {
+        (void)done;
+        (void)total;
+    }
 };
 
 // The installed service; a silent one that answers OK/Yes until another is set.

@@ -77,6 +77,7 @@ void WidgetMessages::showError(const QString &text)
 void WidgetMessages::showBusy(const QString &text) { showBusyWindow(text); }
 void WidgetMessages::hideBusy() { hideBusyWindow(); }
 bool WidgetMessages::busyShown() const { return FormCommunicatie && FormCommunicatie->isVisible(); }
+void WidgetMessages::showBusyProgress(int done, int total) { setBusyProgress(done, total); }
 
 std::optional<QString> WidgetMessages::inputBox(const QString &caption, const QString &prompt)
 {

@@ -14,4 +14,5 @@ public:
     void showBusy(const QString &text) override;
     void hideBusy() override;
     bool busyShown() const override;
+    void showBusyProgress(int done, int total) override;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProgressBar>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -75,15 +76,27 @@ void CopyAnimation::paintEvent(QPaintEvent *)
 
 TFormCommunicatie::TFormCommunicatie(QWidget *parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint),
-      Label1(new QLabel(this)), Animate1(new CopyAnimation(this))
+      Label1(new QLabel(this)), Animate1(new CopyAnimation(this)), ProgressBar1(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormCommunicatie"));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setFormat(QStringLiteral("%v / %m"));
+    ProgressBar1->setFixedHeight(16);
+    // The bar keeps its place when hidden, so the text does not jump.
+    QSizePolicy keepPlace = ProgressBar1->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keepPlace);
+    ProgressBar1->hide();
     setMinimumSize(404, 140); // wider for a long text
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(9, 4, 9, 6);
+    layout->setSpacing(2);
     layout->addWidget(Animate1, 1, Qt::AlignHCenter);
     layout->addWidget(Label1);
+    layout->addWidget(ProgressBar1);
 }
 
 void TFormCommunicatie::showEvent(QShowEvent *)
@@ -111,6 +124,19 @@ void showBusyWindow(const QString &text)
 
 void hideBusyWindow()
 {
-    if (FormCommunicatie)
+    if (FormCommunicatie) {
         FormCommunicatie->hide();
+        FormCommunicatie->ProgressBar1->hide();
+    }
+}
+
+void setBusyProgress(int done, int total)
+{
+    if (!FormCommunicatie || total <= 0)
+        return;
+    QProgressBar *bar = FormCommunicatie->ProgressBar1;
+    bar->setRange(0, total);
+    bar->setValue(qBound(0, done, total));
+    bar->show();
+    bar->repaint();
 }

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLabel;
+class QProgressBar;
 class QTimer;
 
 // Sheets of paper flying from the left folder to the right one.
@@ -30,6 +31,7 @@ public:
 
     QLabel *Label1;
     CopyAnimation *Animate1;
+    QProgressBar *ProgressBar1; // under the text, while the number of items is known
 
 protected:
     void showEvent(QShowEvent *) override;
@@ -41,3 +43,5 @@ extern TFormCommunicatie *FormCommunicatie;
 // with text in Label1, centred and painted at once; hide it again.
 void showBusyWindow(const QString &text);
 void hideBusyWindow();
+// Shows the progress bar at done of total and paints it; it goes again with the window.
+void setBusyProgress(int done, int total);

@@ -7,6 +7,9 @@
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "reports/RepLiefhebber.h"
+#include "link/Communicatie.h"
+#include "rings/FancierDownload.h"
+#include "rings/FancierUpload.h"
 #include "rings/Genringen.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
@@ -238,6 +241,11 @@ void TFormSpeler::buildButtons()
     connect(BitBtn8, &QPushButton::clicked, this, &TFormSpeler::BitBtn8Click);
     // Also when a command ticks the box itself.
     connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
+    // The fancier to and from his timing unit.
+    butNaarDA->setEnabled(true);
+    butVanDA->setEnabled(true);
+    connect(butNaarDA, &QPushButton::clicked, this, &TFormSpeler::butNaarDAClick);
+    connect(butVanDA, &QPushButton::clicked, this, &TFormSpeler::butVanDAClick);
 }
 
 Cursor *TFormSpeler::ringCursor()
@@ -448,4 +456,15 @@ void TFormSpeler::butCopyClick()
 void TFormSpeler::BitBtn8Click()
 {
     guarded([] { printFancierCard(); });
+}
+
+void TFormSpeler::butNaarDAClick()
+{
+    CheckBox2->setChecked(true); // the rings are checked and sent by year and number
+    guarded([] { return FancierUpload::upload(serialLink()); });
+}
+
+void TFormSpeler::butVanDAClick()
+{
+    guarded([] { return FancierDownload::download(serialLink()); });
 }

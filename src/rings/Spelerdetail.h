@@ -62,6 +62,8 @@ public:
     void BitBtn7Click();
     void butCopyClick();
     void BitBtn8Click();
+    void butNaarDAClick();
+    void butVanDAClick();
 
     void done(int result) override;
 

@@ -27,6 +27,7 @@ public:
     QStringList busyTexts;
     QStringList inputPrompts; // "caption|prompt" of every input box, in order
     bool busyVisible = false;
+    QList<QPair<int, int>> busyProgress; // (done, total) of every progress shown
 
     QStringList texts() const;   // every text shown, in order
     QString lastText() const;
@@ -34,6 +35,7 @@ public:
     {
         shown.clear();
         busyTexts.clear();
+        busyProgress.clear();
         inputPrompts.clear();
         inputScript_.clear();
     }
@@ -45,6 +47,7 @@ public:
     void showBusy(const QString &text) override;
     void hideBusy() override;
     bool busyShown() const override { return busyVisible; }
+    void showBusyProgress(int done, int total) override { busyProgress.append({done, total}); }
 
 private:
     QList<Answer> script_;

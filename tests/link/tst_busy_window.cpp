@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
@@ -50,6 +51,25 @@ private slots:
         QCOMPARE(FormCommunicatie->Label1->text(), QStringLiteral("Next step"));
         hideBusyWindow();
         QVERIFY(!FormCommunicatie->isVisible());
+    }
+
+    void showsProgressWhileTheCountIsKnown()
+    {
+        showBusyWindow(QStringLiteral("Pigeon nr 3 : BE-98-1234567 send\nJANSSENS - 123456/72"));
+        QVERIFY(!FormCommunicatie->ProgressBar1->isVisible()); // no count yet
+        setBusyProgress(3, 100);
+        QVERIFY(FormCommunicatie->ProgressBar1->isVisible());
+        QCOMPARE(FormCommunicatie->ProgressBar1->maximum(), 100);
+        QCOMPARE(FormCommunicatie->ProgressBar1->value(), 3);
+        // The text, its fancier line and the bar all fit in the fixed window.
+        QVERIFY(FormCommunicatie->ProgressBar1->geometry().bottom() < FormCommunicatie->height());
+        QVERIFY(FormCommunicatie->Label1->geometry().bottom() <= FormCommunicatie->ProgressBar1->geometry().top());
+        QVERIFY(FormCommunicatie->Label1->height() >= 2 * FormCommunicatie->Label1->fontMetrics().height());
+        FormCommunicatie->grab().save(QStringLiteral("busy_window_progress.png"));
+        hideBusyWindow();
+        showBusyWindow(QStringLiteral("Next exchange"));
+        QVERIFY(!FormCommunicatie->ProgressBar1->isVisible()); // gone with the window
+        hideBusyWindow();
     }
 
     void animatesWhileTheLinkWaits()

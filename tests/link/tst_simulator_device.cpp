@@ -170,6 +170,55 @@ private slots:
         QCOMPARE(d.memory.raceList, entries);
         QVERIFY(d.command(QStringLiteral("show")).contains(QLatin1String("races in use: 1 NOYON, 96 BARCELONA123")));
     }
+
+    void handsRingsBackAsTheDownloadReadsThem()
+    {
+        Device d(Dialogue::Escape);
+        d.softwareType = 4;
+        attach(d);
+        // Type 4: 25 data bytes; the ring number's "-" goes back before its 3rd character.
+        feed(d, framed(QByteArrayLiteral("\x1b" "AO") + bytes({0, 0}) + "0A1B2C3DUAE-98-1234567V"));
+        QCOMPARE(sent, bytes({0x1B, 0x42, 0x00, 0x5D}));
+        sent.clear();
+        feed(d, framed(QByteArrayLiteral("\x1b" "AP") + bytes({0, 0})));
+        QCOMPARE(sent, framed(bytes({0x1B, 0x42, 0x00}) + "0A1B2C3DUA-E98-1234567V"));
+        sent.clear();
+        feed(d, framed(QByteArrayLiteral("\x1b" "AP") + bytes({0, 1})));
+        QCOMPARE(sent, bytes({0x1B, 0x42, 0x05})); // no more rings
+    }
+
+    void keepsARingListOfVariableLength()
+    {
+        Device d(Dialogue::Wake);
+        d.softwareType = 1;
+        attach(d);
+        const QByteArray entry = QByteArrayLiteral("BE98000123456 V") + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00});
+        const QByteArray frame = QByteArrayLiteral("KWRR") + bytes({0, 2}) + entry + entry + bytes({0x3B, 0xC5, 0x00});
+        feed(d, frame);
+        QVERIFY(sent.isEmpty());
+        feed(d, QByteArray(1, char(sum8(frame))));
+        QCOMPARE(sent, framed(QByteArrayLiteral("O")));
+        sent.clear();
+        QCOMPARE(d.command(QStringLiteral("ringfault 2 cut")), QStringLiteral("ring fault at ring 2 set"));
+        feed(d, framed(QByteArrayLiteral("KWRr")));
+        // 'O', the count, the first entry and half of the second; no checksum.
+        QCOMPARE(sent, QByteArrayLiteral("O") + bytes({0, 2}) + entry + entry.left(10));
+        sent.clear();
+        feed(d, framed(QByteArrayLiteral("KWRr"))); // the fault was taken once
+        QCOMPARE(sent, framed(QByteArrayLiteral("O") + bytes({0, 2}) + entry + entry));
+    }
+
+    void handsALicenceBackWithoutItsSlash()
+    {
+        Device d(Dialogue::Wake);
+        d.softwareType = 6;
+        attach(d);
+        const QByteArray record = QByteArrayLiteral("0123/456").leftJustified(102, '\0');
+        feed(d, framed(QByteArrayLiteral("KWRL") + record));
+        sent.clear();
+        feed(d, framed(QByteArrayLiteral("KWRl")));
+        QCOMPARE(sent, framed(QByteArrayLiteral("O") + QByteArrayLiteral("0123456").leftJustified(102, '\0')));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSimulatorDevice)

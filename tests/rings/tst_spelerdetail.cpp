@@ -320,9 +320,9 @@ private slots:
         QCOMPARE(FormSpeler->CheckBox1->isVisible(), !international);
         QCOMPARE(!FormSpeler->DB3DGrid2->isColumnHidden(3), colorColumn);
         QCOMPARE(TFormSpeler::ringCursor(), international ? D1->TRingenInt : D1->TRingen);
-        // The device commands are placed and wait for their handlers.
-        QVERIFY(!FormSpeler->butNaarDA->isEnabled());
-        QVERIFY(!FormSpeler->butVanDA->isEnabled());
+        // The upload and the download have their handlers.
+        QVERIFY(FormSpeler->butNaarDA->isEnabled());
+        QVERIFY(FormSpeler->butVanDA->isEnabled());
         QVERIFY(FormSpeler->butCopy->isEnabled());
     }
 

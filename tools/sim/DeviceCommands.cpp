@@ -121,7 +121,7 @@ QString Device::command(const QString &line)
     if (QString answer; Transfer::command(*this, w, answer))
         return answer;
     if (verb == QLatin1String("show"))
-        return QStringLiteral("club %1, pin %2, %3 dialogue\n%4")
+        return QStringLiteral("club %1, pin %2, %3 dialogue; %4")
             .arg(hex(memory.clubId), hex(memory.pin), dialogue == Dialogue::Wake ? "wake-word" : "escape",
                  Transfer::describe(*this));
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {

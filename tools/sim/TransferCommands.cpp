@@ -194,7 +194,7 @@ QString describe(const Device &d)
     lines << QStringLiteral("fancier %1").arg(printable(d.memory.fancier));
     lines << QStringLiteral("%1 rings").arg(d.memory.rings.size());
     for (size_t i = 0; i < d.memory.rings.size(); ++i)
-        lines << QStringLiteral("  ring %1: %2").arg(i + 1).arg(printable(d.memory.rings[i]));
+        lines << QStringLiteral("ring %1: %2").arg(i + 1).arg(printable(d.memory.rings[i]));
     if (!d.memory.trailer.isEmpty())
         lines << QStringLiteral("trailer %1").arg(Device::hex(d.memory.trailer));
     QStringList races;
@@ -208,7 +208,7 @@ QString describe(const Device &d)
         }
     }
     lines << QStringLiteral("races in use: %1").arg(races.isEmpty() ? QStringLiteral("none") : races.join(QStringLiteral(", ")));
-    return lines.join(QLatin1Char('\n'));
+    return lines.join(QStringLiteral("; "));
 }
 
 } // namespace Transfer

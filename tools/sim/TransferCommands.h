@@ -31,7 +31,7 @@ std::optional<Reply> ringListFromUnit(Device &d, const QByteArray &data);
 // about ring N, counted from 1, fails: status VALUE, badsum, silence or
 // cut), "ringfault clear"; false when `words` is no such command.
 bool command(Device &d, const QStringList &words, QString &answer);
-// What "show" adds: the fancier record, the rings and the race list.
+// What "show" adds, on the same line: the fancier record, the rings, the race list.
 QString describe(const Device &d);
 
 } // namespace Transfer

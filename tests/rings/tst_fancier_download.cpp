@@ -1,0 +1,313 @@
+// The fancier download over a scripted port: both families, every field
+// conversion, the question, and the rings left exactly as they were when
+// anything goes wrong before the whole list is in.
+#include "RingFixtures.h"
+#include "common/ScriptedMessages.h"
+#include "common/TempData.h"
+#include "link/ScriptedPort.h"
+#include "app/Strings.h"
+#include "link/Communicatie.h"
+#include "rings/FancierDownload.h"
+#include "rings/FancierTransfer.h"
+
+#include <QtTest>
+
+using namespace fixtures;
+
+namespace {
+QByteArray pad(const QByteArray &text, int width) { return text.leftJustified(width, '\0', true); }
+
+// The device's answers: escape status 0, the data, the checksum; the
+// wake-word device's 'O' to the wake word, then 'O', the data, the checksum.
+QByteArray escReply(const QByteArray &data = {})
+{
+    const QByteArray r = bytes({0x1B, 0x42, 0x00}) + data;
+    return r + char(sum8(r));
+}
+QByteArray wakeReply(const QByteArray &data = {})
+{
+    const QByteArray r = QByteArrayLiteral("O") + data;
+    return QByteArrayLiteral("O") + r + char(sum8(r));
+}
+const QByteArray EndOfList = bytes({0x1B, 0x42, 0x05});
+const QByteArray NoAnswerFromSlave = bytes({0x1B, 0x42, 34});
+
+QByteArray recordB(const QByteArray &licence)
+{
+    return pad(licence, 8) + pad("JANSSENS", 25) + pad("KERKSTRAAT 1", 25) + pad("2000", 6) + pad("ANTWERPEN", 20)
+        + pad("4512", 8) + pad("3312", 8);
+}
+QByteArray recordL(const QByteArray &licence)
+{
+    return pad(licence, 9) + pad("PEETERS", 21) + pad("DORP 2", 26) + pad("3000", 7) + pad("LEUVEN", 21)
+        + pad("1", 9) + pad("2", 9);
+}
+QByteArray count(int n) { return bytes({n >> 8, n & 0xFF}); }
+} // namespace
+
+class TestFancierDownload : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempData> data;
+    SerialLink link;
+    ScriptedPort *port = nullptr;
+    int spelerId = 0;
+
+    Cursor *rings() { return &FancierTransfer::rings(D1->softwareType()); }
+    bool international() { return rings() == D1->TRingenInt; }
+    QStringList stored(const QString &column = QStringLiteral("DBRing"))
+    {
+        return storedRings(spelerId, international(), column);
+    }
+
+    void setUp(int type)
+    {
+        setSoftwareType(type);
+        spelerId = addFancier(QStringLiteral("OLD NAME"), QStringLiteral("999999/99"));
+        addRing(rings(), QStringLiteral("BE-90-0000001"), QStringLiteral("11111111"));
+        addRing(rings(), QStringLiteral("BE-90-0000002"), QStringLiteral("22222222"));
+    }
+
+private slots:
+    void init()
+    {
+        data = std::make_unique<TempData>();
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        auto p = std::make_unique<ScriptedPort>();
+        port = p.get();
+        link.setPort(std::move(p));
+        link.settings = [] { return LinkSettings{D1->softwareType(), 0}; };
+    }
+    void cleanup() { data.reset(); }
+
+    void ringByRing_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("licenceSent");
+        QTest::addColumn<QString>("licence");
+        QTest::addColumn<QByteArray>("ringNumberSent");
+        QTest::addColumn<QString>("dbRing");
+        QTest::addRow("type 0") << 0 << QByteArray("12345672") << "123456/72" << QByteArray("BE-98-1234567") << "BE-98-1234567";
+        QTest::addRow("type 5") << 5 << QByteArray("12345672") << "123456/72" << QByteArray("NL-05-1234567") << "NL-05-1234567";
+        // Type 4: the 8 licence characters; the ring number's 14 bytes without the 3rd.
+        QTest::addRow("type 4") << 4 << QByteArray("AB123456") << "AB123456" << QByteArray("UA-E98-1234567") << "UAE98-1234567";
+    }
+    void ringByRing()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, licenceSent);
+        QFETCH(QString, licence);
+        QFETCH(QByteArray, ringNumberSent);
+        QFETCH(QString, dbRing);
+        setUp(type);
+        const int width = type == 4 ? 14 : 13;
+        auto sent = [type](const QByteArray &n) { return type == 4 ? n.left(2) + 'x' + n.mid(2) : n; };
+        port->incoming = escReply("0123") + escReply(recordB(licenceSent)) + escReply()
+            + escReply("0A1B2C3D" + pad(ringNumberSent, width) + 'V')
+            + escReply("00000001" + pad(sent("BE-99-7654321"), width) + ' ')
+            + escReply("0000000X" + pad(sent("BE-99-7654322"), width) + 'X') + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+
+        QCOMPARE(shown.shown.first().text, LangString(147));
+        QCOMPARE(shown.shown.first().caption, LangString(148));
+        QCOMPARE(shown.lastText(), LangString(78));
+        QVERIFY(!shown.busyVisible);
+        auto frame = [](char c, const QByteArray &d = {}) {
+            const QByteArray f = bytes({0x1B, 0x41}) + c + d;
+            return f + char(sum8(f));
+        };
+        QCOMPARE(port->written, frame('G') + frame('B') + frame('R') + frame('P', count(0)) + frame('P', count(1))
+                                    + frame('P', count(2)) + frame('P', count(3)));
+        QCOMPARE(stored(), (QStringList{dbRing, "BE-99-7654321", "BE-99-7654322"}));
+        QCOMPARE(stored(QStringLiteral("ELRing")), (QStringList{"0A1B2C3D", "00000001", "0000000X"}));
+        // "V" and any other byte but a space: a hen.
+        QCOMPARE(stored(QStringLiteral("Geslacht")), (QStringList{"1", "0", "1"}));
+        Cursor *s = D1->TSpeler;
+        QCOMPARE(s->state(), Cursor::State::Edit); // saved by the screen's OK
+        QCOMPARE(s->text(QStringLiteral("Licentie")), licence);
+        QCOMPARE(s->text(QStringLiteral("Naam")), QStringLiteral("JANSSENS"));
+        QCOMPARE(s->text(QStringLiteral("Adres")), QStringLiteral("KERKSTRAAT 1"));
+        QCOMPARE(s->text(QStringLiteral("Postcode")), QStringLiteral("2000"));
+        QCOMPARE(s->text(QStringLiteral("Gemeente")), QStringLiteral("ANTWERPEN"));
+        QCOMPARE(s->text(QStringLiteral("Coordx")), QStringLiteral("4512"));
+        QCOMPARE(s->text(QStringLiteral("Coordy")), QStringLiteral("3312"));
+        QVERIFY(shown.busyTexts.contains(LangString(144) + "1 : " + dbRing + LangString(151) + "\nOLD NAME - 999999/99"));
+    }
+
+    void aDeviceWithoutRingsLeavesNone()
+    {
+        setUp(0);
+        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply() + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+        QCOMPARE(shown.lastText(), LangString(78));
+        QVERIFY(stored().isEmpty());
+        QCOMPARE(rings()->recordCount(), 0);
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("entries");
+        QTest::addColumn<QStringList>("dbRings");
+        QTest::addColumn<QStringList>("elRings");
+        QTest::addColumn<QStringList>("hens");
+        QTest::addColumn<QStringList>("colors");
+        const QByteArray national = QByteArray("BE98") + "000" + "1234567" + 'V' + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00})
+            + QByteArray("NL05") + "000" + "7654321" + ' ' + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00});
+        QTest::addRow("type 1") << 1 << national << QStringList{"BE-98-1234567", "NL-05-7654321"}
+                                << QStringList{"0A1B2C3D", "0012ABFF"} << QStringList{"1", "0"} << QStringList{};
+        const QByteArray international = QByteArray("NL") + '\0' + "05" + pad("1234567", 16) + ' ' + pad("BLUE", 4)
+            + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00}) + QByteArray("DV") + '\0' + "03" + pad("0123456789ABCDEF", 16) + 'Q'
+            + "GREY" + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00});
+        QTest::addRow("type 3") << 3 << international << QStringList{"NL-05-1234567", "DV-03-0123456789ABCDEF"}
+                                << QStringList{"0012ABFF", "FFFFFFFF"} << QStringList{"0", "1"} << QStringList{"BLUE", "GREY"};
+    }
+    void lists()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, entries);
+        QFETCH(QStringList, dbRings);
+        QFETCH(QStringList, elRings);
+        QFETCH(QStringList, hens);
+        QFETCH(QStringList, colors);
+        setUp(type);
+        port->incoming = wakeReply(recordL("01234567")) + wakeReply(count(2) + entries);
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+        QCOMPARE(shown.lastText(), LangString(78));
+        auto frame = [](char c) {
+            const QByteArray f = QByteArrayLiteral("KWR") + c;
+            return QByteArrayLiteral("KWRT") + f + char(sum8(f));
+        };
+        QCOMPARE(port->written, frame('l') + frame('r'));
+        QCOMPARE(stored(), dbRings);
+        QCOMPARE(stored(QStringLiteral("ELRing")), elRings);
+        QCOMPARE(stored(QStringLiteral("Geslacht")), hens);
+        if (!colors.isEmpty())
+            QCOMPARE(stored(QStringLiteral("Color")), colors);
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Licentie")), QStringLiteral("0123/4567"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("PEETERS"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Gemeente")), QStringLiteral("LEUVEN"));
+        QVERIFY(shown.busyProgress.contains(qMakePair(2, 2)));
+    }
+
+    void noTalksToNoDevice()
+    {
+        setUp(0);
+        ScriptedMessages shown;
+        shown.answer(Answer::No);
+        QVERIFY(!FancierDownload::download(link));
+        QCOMPARE(shown.texts(), QStringList{LangString(147)});
+        QVERIFY(port->written.isEmpty());
+        QVERIFY(port->openedNames.isEmpty());
+        QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
+    }
+
+    void aNewFancierIsSavedBeforeTheQuestion()
+    {
+        setSoftwareType(0);
+        QVERIFY(D1->TSpeler->append());
+        D1->TSpeler->setValue(QStringLiteral("Naam"), QStringLiteral("NEW"));
+        ScriptedMessages shown;
+        shown.answer(Answer::No);
+        const int before = storedFancierCount();
+        QVERIFY(!FancierDownload::download(link));
+        QCOMPARE(storedFancierCount(), before + 1);
+    }
+
+    // Whatever goes wrong before the list is complete, the club keeps its rings.
+    void aFailureLeavesTheRingsAsTheyWere_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("answers");
+        QTest::addColumn<QString>("linkMessage");
+        const QByteArray ring = escReply("0A1B2C3D" + pad("BE-98-1234567", 13) + 'V');
+        const QByteArray start = escReply("0123") + escReply(recordB("12345672")) + escReply();
+        QTest::addRow("device error at the third ring") << 0 << start + ring + ring + NoAnswerFromSlave << LangString(36);
+        QByteArray badSum = escReply("0A1B2C3D" + pad("BE-98-1234568", 13) + 'V');
+        badSum[badSum.size() - 1] = char(badSum.back() + 1);
+        QTest::addRow("wrong checksum at the third ring") << 0 << start + ring + ring + badSum << LangString(37);
+        QTest::addRow("cable pulled at the third ring") << 0 << start + ring + ring + escReply().left(3) + "0A1B"
+                                                        << LangString(37);
+        const QByteArray entry = QByteArray("BE98") + "000" + "1234567" + 'V' + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00});
+        QByteArray list = wakeReply(recordL("01234567")) + wakeReply(count(3) + entry + entry + entry);
+        list[list.size() - 1] = char(list.back() + 1);
+        QTest::addRow("list with a wrong checksum") << 1 << list << LangString(37);
+        QTest::addRow("list cut in the third ring") << 1
+            << wakeReply(recordL("01234567")) + QByteArray("OO") + count(3) + entry + entry + entry.left(5) << LangString(37);
+        QTest::addRow("list refused") << 1 << wakeReply(recordL("01234567")) + QByteArray("OC") << LangString(30);
+    }
+    void aFailureLeavesTheRingsAsTheyWere()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, answers);
+        QFETCH(QString, linkMessage);
+        setUp(type);
+        port->incoming = answers;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(!FancierDownload::download(link));
+        QCOMPARE(shown.texts(), (QStringList{LangString(147), linkMessage, FancierDownload::unchangedText()}));
+        QVERIFY(!shown.busyVisible);
+        QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+        QCOMPARE(shownRings(rings()), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("OLD NAME"));
+    }
+
+    void aRefusingDatabaseLeavesTheRingsAsTheyWere()
+    {
+        setUp(0);
+        D1->db().execStatement(QStringLiteral(
+            "CREATE TRIGGER refuse_new_rings BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-7654321' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
+            + escReply("0A1B2C3D" + pad("BE-98-1234567", 13) + 'V')
+            + escReply("00000001" + pad("BE-99-7654321", 13) + ' ') + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(!FancierDownload::download(link));
+        QCOMPARE(shown.shown.at(1).kind, ScriptedMessages::Shown::Error);
+        QCOMPARE(shown.lastText(), FancierDownload::unchangedText());
+        QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+        QCOMPARE(shownRings(rings()), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+    }
+
+    void linkedChipRingsAreCollectedAfterwards()
+    {
+        setUp(0);
+        D1->linkedElRings.clear();
+        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
+            + escReply("0A1B2C3D" + pad("BE-90-0000001", 13) + 'V') + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+        QCOMPARE(D1->linkedElRings, QStringList{"0A1B2C3D"});
+    }
+
+    // On type 0 a chip ring once linked keeps its federation ring against
+    // the user's edits; rings that come from the unit replace the list whole.
+    void aLinkedChipRingComesBackWithAnotherNumber()
+    {
+        setUp(0);
+        D1->CollectLinkedElRings();
+        QVERIFY(D1->linkedElRings.contains(QStringLiteral("11111111")));
+        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
+            + escReply("11111111" + pad("BE-91-0000009", 13) + ' ') + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(FancierDownload::download(link));
+        QCOMPARE(shown.texts(), (QStringList{LangString(147), LangString(78)}));
+        QCOMPARE(stored(), QStringList{"BE-91-0000009"});
+        QCOMPARE(stored(QStringLiteral("ELRing")), QStringList{"11111111"});
+    }
+};
+
+QTEST_MAIN(TestFancierDownload)
+#include "tst_fancier_download.moc"
