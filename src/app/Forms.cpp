@@ -18,6 +18,7 @@
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"
 #include "rings/Genringen.h"
+#include "rings/Kiesduif.h"
 #include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
 
@@ -58,6 +59,7 @@ std::optional<int> createForms()
     SoftWareKiezen = new TSoftWareKiezen(FormMain);
     // FormVluchtenNL (race list) joins here.
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
+    FormKiesDuif = new TFormKiesDuif(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
 
     FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
@@ -84,6 +86,7 @@ void destroyForms()
     FormLokalen = nullptr;
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
+    FormKiesDuif = nullptr;
     delete FormRingLezen;
     FormRingLezen = nullptr;
     delete FormCommunicatie;

@@ -6,7 +6,11 @@
 #include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
+#include "link/Communicatie.h"
 #include "rings/Genringen.h"
+#include "rings/Kiesduif.h"
+#include "rings/ReadingRun.h"
+#include "rings/RingFind.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
 #include "ui/FormParts.h"
@@ -232,6 +236,11 @@ void TFormSpeler::buildButtons()
     connect(BitBtn5, &QPushButton::clicked, this, &TFormSpeler::BitBtn5Click);
     connect(BitBtn7, &QPushButton::clicked, this, &TFormSpeler::BitBtn7Click);
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
+    // Reading and finding rings at the antenna.
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormSpeler::BitBtn6Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormSpeler::BitBtn3Click);
+    BitBtn6->setEnabled(true);
+    BitBtn3->setEnabled(true);
     // Also when a command ticks the box itself.
     connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
 }
@@ -439,4 +448,18 @@ void TFormSpeler::BitBtn7Click()
 void TFormSpeler::butCopyClick()
 {
     FormKiesLiefhebber->exec();
+}
+
+void TFormSpeler::BitBtn6Click()
+{
+    ReadingRun run{serialLink()};
+    run.askDBRing = CheckBox1->isChecked();
+    run.chooseRing = [] { return FormKiesDuif && FormKiesDuif->exec() == QDialog::Accepted; };
+    run.repaint = [this] { repaint(); };
+    run.run();
+}
+
+void TFormSpeler::BitBtn3Click()
+{
+    findRings(serialLink());
 }

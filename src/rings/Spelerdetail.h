@@ -61,6 +61,8 @@ public:
     void CheckBox2Click();
     void BitBtn7Click();
     void butCopyClick();
+    void BitBtn6Click();
+    void BitBtn3Click();
 
     void done(int result) override;
 

@@ -1,6 +1,7 @@
 // The commands the simulated device understands, one table per dialogue.
 // A new command family is a new row: its byte, the length of the data the
 // program sends with it, and what the device does with it.
+#include "AntennaCommands.h"
 #include "Device.h"
 
 namespace {
@@ -28,6 +29,7 @@ const std::vector<CommandRow> &escapeCommands()
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
         {'F', 4, "club number to device", clubNumberToDevice, {}},
         {'H', 6, "PIN code to device", pinToDevice, {}},
+        {'E', 8, "chip code at the antenna", Antenna::chipCode, Antenna::chipCodeAtAntenna, Antenna::chipCodeDataLength},
     };
     return table;
 }
@@ -36,6 +38,7 @@ const std::vector<CommandRow> &wakeCommands()
 {
     static const std::vector<CommandRow> table{
         {'G', 0, "club number from device", clubNumberFromDevice, {}},
+        {'k', 0, "chip at the antenna", Antenna::readChip, Antenna::chipAtAntenna},
     };
     return table;
 }

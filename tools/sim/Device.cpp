@@ -80,7 +80,7 @@ void Device::receive(char byte, double delayMs)
         for (const CommandRow &c : table())
             if (c.command == byte)
                 row_ = &c;
-        dataLeft_ = row_ ? row_->dataLength : 0;
+        dataLeft_ = row_ ? (row_->dataLengthOf ? row_->dataLengthOf(*this) : row_->dataLength) : 0;
         state_ = dataLeft_ > 0 ? State::Data : State::Checksum;
         return;
     }
@@ -153,6 +153,11 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
             log(QStringLiteral("# silent instead of %1").arg(note));
         return;
     }
+    if (r.raw) {
+        if (send)
+            send(r.data, note);
+        return;
+    }
     const bool escape = dialogue == Dialogue::Escape;
     QByteArray out;
     if (takeFault(Fault::Garbage, &value))
@@ -204,6 +209,26 @@ void Device::event(const DeviceEvent &e)
             send(QByteArray(1, char(0xFF)), QStringLiteral("key C"));
         return;
     }
+    if (waiting_) {
+        if (log)
+            log(QStringLiteral("# the waiting command takes no such event"));
+        return;
+    }
+    // Nothing waits: kept for the next reading command.
+    atAntenna.append(e);
     if (log)
-        log(QStringLiteral("# no command waits for the antenna or the key C"));
+        log(QStringLiteral("# held at the antenna: %1").arg(atAntenna.size()));
+}
+
+std::optional<DeviceEvent> Device::takeHeld(DeviceEvent::Kind reads)
+{
+    for (qsizetype i = 0; i < atAntenna.size(); ++i)
+        if (atAntenna.at(i).kind == reads || atAntenna.at(i).kind == DeviceEvent::KeyC)
+            return atAntenna.takeAt(i);
+    return std::nullopt;
+}
+
+void Device::acknowledge(const QString &note)
+{
+    reply(Reply{}, false, note);
 }

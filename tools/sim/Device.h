@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,6 +31,9 @@ struct DeviceEvent {
 struct Reply {
     int status = 0;
     QByteArray data;
+    // The data goes on the line as it is: the device's own layout, without
+    // acknowledgement or checksum added.
+    bool raw = false;
 };
 
 class Device;
@@ -46,6 +50,8 @@ struct CommandRow {
     const char *what;
     CommandHandler handle;
     EventHandler onEvent; // only for commands that wait
+    // Where the length of the data depends on the software type the device plays.
+    std::function<int(const Device &)> dataLengthOf = {};
 };
 
 // The command tables of the two dialogues (Commands.cpp).
@@ -63,7 +69,11 @@ public:
     explicit Device(Dialogue dialogue);
 
     Dialogue dialogue;
+    int softwareType = -1; // the type whose device it plays; -1 when only the dialogue was chosen
     Memory memory;
+    // Chips, badges and presses of "C" done while no reading command waited,
+    // first first: the next reading commands take them.
+    QList<DeviceEvent> atAntenna;
     std::vector<Fault> faults;
 
     // Bytes to the line, and the log (one line per frame or event).
@@ -74,6 +84,11 @@ public:
     void receive(char byte, double delayMs);
     // Something done at the device by its user.
     void event(const DeviceEvent &e);
+    // The first event held at the antenna that a reading command of `reads`
+    // takes: one of that kind, or a press of "C".
+    std::optional<DeviceEvent> takeHeld(DeviceEvent::Kind reads);
+    // The acceptance of a frame on its own, before the device starts to wait.
+    void acknowledge(const QString &note);
     // One line typed by the simulator's user; answers what to print.
     QString command(const QString &line);
 

@@ -13,6 +13,7 @@ const char *const help =
     "  fault clear                     no more faults\n"
     "  chip HEX8 | badge HEX           hold a chip ring or a race badge at the antenna\n"
     "  C                               press the key C on the device\n"
+    "                                  (while no reading waits, these are kept for the next readings)\n"
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
     "  dialogue wake|escape | type N   switch the dialogue\n"
@@ -109,6 +110,9 @@ QString Device::command(const QString &line)
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {
         if (!parseDialogue(w.value(1), dialogue))
             return QStringLiteral("unknown dialogue: %1").arg(w.value(1));
+        bool isType = false;
+        const int type = w.value(1).toInt(&isType);
+        softwareType = isType ? type : -1;
         reset();
         return QStringLiteral("%1 dialogue").arg(dialogue == Dialogue::Wake ? "wake-word" : "escape");
     }

@@ -67,6 +67,7 @@ int main(int argc, char **argv)
         return 2;
     }
     Device device(dialogue);
+    device.command(QStringLiteral("type ") + chosen); // the software type it plays, where one was chosen
 
     QFile logFile;
     if (parser.isSet(QStringLiteral("log"))) {
