@@ -24,7 +24,8 @@ TFormKiesDuif::TFormKiesDuif(QWidget *parent) : QDialog(parent)
     gridDuiven->setModel(model_);
     gridDuiven->setColumnWidth(0, 30);
     gridDuiven->setColumnWidth(1, 134);
-    gridDuiven->setColumnWidth(2, 66);
+    // A chip code is shown whole, whatever the font.
+    gridDuiven->setColumnWidth(2, qMax(66, gridDuiven->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")) + 14));
 
     butOK = namedButton(this, "butOK", QStringLiteral("&OK"));
     butOK->setDefault(true);

@@ -14,6 +14,7 @@
 #include "ui/DBGrid.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QtTest>
@@ -110,7 +111,8 @@ private slots:
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("DBRing"));
         QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("ELRing"));
         QCOMPARE(form.gridDuiven->columnWidth(1), 134);
-        QCOMPARE(form.gridDuiven->columnWidth(2), 66);
+        QVERIFY(form.gridDuiven->columnWidth(2) >= 66);
+        QVERIFY(form.gridDuiven->columnWidth(2) > form.gridDuiven->fontMetrics().horizontalAdvance(QStringLiteral("DDDDDDDD")));
         QCOMPARE(model->rowCount(), 3);
 
         {
@@ -123,6 +125,23 @@ private slots:
         ModalDriver driver;
         driver.then([](QWidget *w) { QTest::keyClick(w, Qt::Key_Escape); });
         QCOMPARE(form.exec(), int(QDialog::Rejected));
+    }
+
+    // A picture of the choice window, for a look by eye.
+    void choiceWindowScreenshot()
+    {
+        setSoftwareType(1);
+        threeRings();
+        D1->TRingen->first();
+        QVERIFY(D1->TRingen->edit());
+        D1->TRingen->setValue(QStringLiteral("ELRing"), A);
+        QVERIFY(D1->TRingen->post());
+        TFormKiesDuif form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QString file = QDir::temp().filePath(QStringLiteral("loftmate-kiesduif.png"));
+        QVERIFY(form.grab().save(file));
+        qInfo("screenshot: %s", qPrintable(file));
     }
 
     // "Read ring": rings from the one shown on, then new ones, until "C".
