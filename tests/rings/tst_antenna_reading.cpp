@@ -166,6 +166,21 @@ private slots:
         QCOMPARE(port->incoming, QByteArray("next")); // the byte after 0xFF was taken
     }
 
+    // The block before the chip cut short: the broken reply is reported and
+    // the reading ends instead of waiting for bytes that do not come.
+    void blockCutShort()
+    {
+        useType(3);
+        port->incoming = QByteArray("OO") + bytes({0x6C, 0x01, 0x02});
+        ScriptedMessages shown;
+        KeyScript keys;
+        QByteArray read;
+        QVERIFY(!AntennaReading::ReadChipAtAntenna(link, 3, read));
+        QCOMPARE(shown.texts(), QStringList{LangString(37)});
+        QVERIFY(!window->visible);
+        QVERIFY(keys.queries < 10);
+    }
+
     void refusedCommandShowsNoWindow()
     {
         useType(1);
