@@ -21,12 +21,12 @@ char sum(const QByteArray &bytes)
 Reply chipReply(const Device &d, const DeviceEvent &e)
 {
     if (e.kind == DeviceEvent::KeyC)
-        return Reply{0, QByteArray(1, KeyC) + '\0', true};
+        return Reply{.data = QByteArray(1, KeyC) + '\0', .raw = true};
     const QByteArray chip = e.code.leftJustified(4, '\0', true) + '\0';
     const QByteArray checked = chip + char(Ready + sum(chip));
     if (d.softwareType == 2)
-        return Reply{0, '\0' + HeaderOfType2 + checked, true};
-    return Reply{0, checked, true};
+        return Reply{.data = '\0' + HeaderOfType2 + checked, .raw = true};
+    return Reply{.data = checked, .raw = true};
 }
 
 // The answer to 'E': the code as 8 upper-case hexadecimal characters.
@@ -69,7 +69,7 @@ std::optional<Reply> chipCodeAtAntenna(Device &, const DeviceEvent &e)
     return chipCodeReply(e);
 }
 
-int chipCodeDataLength(const Device &d)
+int chipCodeDataLength(const Device &d, const QByteArray &)
 {
     // Types 4 and 5 send no licence; the Belgian device (and one whose type
     // is not known) is sent it.

@@ -12,5 +12,6 @@ std::optional<Reply> chipAtAntenna(Device &d, const DeviceEvent &e);
 // Belgian device is sent the fancier's licence with it.
 std::optional<Reply> chipCode(Device &d, const QByteArray &data);
 std::optional<Reply> chipCodeAtAntenna(Device &d, const DeviceEvent &e);
-int chipCodeDataLength(const Device &d);
+// The licence goes with it on the Belgian type only.
+int chipCodeDataLength(const Device &d, const QByteArray &dataSoFar);
 } // namespace Antenna

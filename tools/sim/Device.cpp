@@ -80,7 +80,8 @@ void Device::receive(char byte, double delayMs)
         for (const CommandRow &c : table())
             if (c.command == byte)
                 row_ = &c;
-        dataLeft_ = row_ ? (row_->dataLengthOf ? row_->dataLengthOf(*this) : row_->dataLength) : 0;
+        // The length of the data may depend on the software type the device plays.
+        dataLeft_ = row_ ? (row_->dataLengthOf ? row_->dataLengthOf(*this, QByteArray()) : row_->dataLength) : 0;
         state_ = dataLeft_ > 0 ? State::Data : State::Checksum;
         return;
     }

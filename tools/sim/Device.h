@@ -44,14 +44,19 @@ using CommandHandler = std::function<std::optional<Reply>(Device &, const QByteA
 // when the event does not concern it.
 using EventHandler = std::function<std::optional<Reply>(Device &, const DeviceEvent &)>;
 
+// For a command whose data has no fixed length (a count, then that many
+// entries): the number of data bytes in all, judged from the data bytes
+// received so far. Asked before the first data byte and after each one
+// until the data so far is that long; the checksum byte follows.
+using DataLengthFunction = std::function<int(const Device &, const QByteArray &dataSoFar)>;
+
 struct CommandRow {
     char command;
     int dataLength; // bytes between the command byte and the checksum
     const char *what;
     CommandHandler handle;
-    EventHandler onEvent; // only for commands that wait
-    // Where the length of the data depends on the software type the device plays.
-    std::function<int(const Device &)> dataLengthOf = {};
+    EventHandler onEvent = {}; // only for commands that wait
+    DataLengthFunction dataLengthOf = {}; // only for data of variable length
 };
 
 // The command tables of the two dialogues (Commands.cpp).

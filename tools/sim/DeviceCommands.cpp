@@ -76,6 +76,12 @@ QString Device::command(const QString &line)
     const QByteArray arg = w.value(1).toLatin1();
     if (verb == QLatin1String("help"))
         return QString::fromLatin1(help);
+    if (verb == QLatin1String("type") || verb == QLatin1String("dialogue")) {
+        // The software type the device plays; a dialogue chosen by name plays none.
+        bool isType = false;
+        const int type = w.value(1).toInt(&isType);
+        softwareType = isType && type >= 0 && type <= 6 ? type : -1;
+    }
     if (verb == QLatin1String("fault")) {
         if (w.value(1) == QLatin1String("clear")) {
             faults.clear();
@@ -110,9 +116,6 @@ QString Device::command(const QString &line)
     if (verb == QLatin1String("dialogue") || verb == QLatin1String("type")) {
         if (!parseDialogue(w.value(1), dialogue))
             return QStringLiteral("unknown dialogue: %1").arg(w.value(1));
-        bool isType = false;
-        const int type = w.value(1).toInt(&isType);
-        softwareType = isType ? type : -1;
         reset();
         return QStringLiteral("%1 dialogue").arg(dialogue == Dialogue::Wake ? "wake-word" : "escape");
     }

@@ -67,7 +67,6 @@ int main(int argc, char **argv)
         return 2;
     }
     Device device(dialogue);
-    device.command(QStringLiteral("type ") + chosen); // the software type it plays, where one was chosen
 
     QFile logFile;
     if (parser.isSet(QStringLiteral("log"))) {
@@ -85,6 +84,7 @@ int main(int argc, char **argv)
     for (const QString &what : {QStringLiteral("club"), QStringLiteral("pin")})
         if (parser.isSet(what))
             device.command(what + QLatin1Char(' ') + parser.value(what));
+    device.command(QStringLiteral("type ") + chosen); // the software type it plays, where one was chosen
     for (QString f : parser.values(QStringLiteral("fault"))) {
         const QString answer = device.command(QStringLiteral("fault ") + f.replace(QLatin1Char(':'), QLatin1Char(' ')) + QStringLiteral(" always"));
         if (!answer.endsWith(QLatin1String(" set"))) {
