@@ -10,6 +10,7 @@
 #include "rings/Licence.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 enum Text { LicenceNotCorrect = 142, RingAlreadyExists = 199, RingNotFound = 204, DeleteRing = 205 };
