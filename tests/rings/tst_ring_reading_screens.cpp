@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace fixtures;
@@ -51,6 +52,39 @@ ModalDriver::Action choose(int row, bool ok)
         (ok ? form->butOK : form->butAnnuleren)->click();
     };
 }
+// Answers each showing of one dialog with the next action, counting its
+// closings, so that a dialog shown again at once is answered again.
+class DialogDriver {
+public:
+    explicit DialogDriver(QDialog *dialog) : dialog_(dialog)
+    {
+        QObject::connect(dialog, &QDialog::finished, [this] { ++closed_; });
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start();
+    }
+    QList<ModalDriver::Action> actions;
+    int shown() const { return answered_; }
+
+private:
+    void poll()
+    {
+        if (!dialog_->isVisible() || answered_ != closed_)
+            return;
+        ++answered_;
+        ModalDriver::Action action = actions.isEmpty() ? ModalDriver::Action() : actions.takeFirst();
+        QDialog *d = dialog_;
+        QTimer::singleShot(0, d, [d, action] {
+            if (action)
+                action(d);
+            else
+                d->reject();
+        });
+    }
+    QDialog *dialog_;
+    QTimer timer_;
+    int answered_ = 0, closed_ = 0;
+};
 } // namespace
 
 class TestRingReadingScreens : public QObject {
@@ -171,12 +205,12 @@ private slots:
         AntennaScript device{*port, 1};
         device.pigeons = {pigeon(A), pigeon(B), AntennaScript::keyC()};
         device.attach();
-        ModalDriver driver;
-        driver.then(choose(1, true)).then(choose(2, false));
+        DialogDriver driver(FormKiesDuif);
+        driver.actions = {choose(1, true), choose(2, false)};
         ScriptedMessages shown;
         LateEscape escape;
         FormSpeler->BitBtn6->click();
-        QCOMPARE(driver.seen, (QStringList{QStringLiteral("FormKiesDuif"), QStringLiteral("FormKiesDuif")}));
+        QCOMPARE(driver.shown(), 2);
         QCOMPARE(storedRings(fancier, false, QStringLiteral("ELRing")), (QStringList{QString(), A, QString()}));
         QCOMPARE(device.readings, 3);
     }
