@@ -25,6 +25,7 @@
 #include "reports/RepLiefhebber.h"
 #include "reports/RepLiefhebbers.h"
 #include "rings/Genringen.h"
+#include "rings/Kiesduif.h"
 #include "rings/Ringlezen.h"
 #include "rings/Spelerdetail.h"
 #include "ui/KeyFilter.h"
@@ -72,6 +73,7 @@ std::optional<int> createForms()
     SoftWareKiezen = new TSoftWareKiezen(FormMain);
     FormVluchtenNL = new TFormVluchtenNL(FormMain);
     FormKiesLiefhebber = new TFormKiesLiefhebber(FormMain);
+    FormKiesDuif = new TFormKiesDuif(FormMain);
     // FormKiesDuif, RepLiefhebber, RepLiefhebberInt and FormKiesVlucht join here.
     RepLiefhebber = new TRepLiefhebber(FormMain);
     RepLiefhebberInt = new TRepLiefhebberInt(FormMain);
@@ -109,6 +111,7 @@ void destroyForms()
     SoftWareKiezen = nullptr;
     FormKiesLiefhebber = nullptr;
     FormKiesVlucht = nullptr;
+    FormKiesDuif = nullptr;
     delete FormRingLezen;
     FormRingLezen = nullptr;
     delete FormCommunicatie;

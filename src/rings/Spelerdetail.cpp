@@ -6,11 +6,14 @@
 #include "club/Landen.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
-#include "reports/RepLiefhebber.h"
 #include "link/Communicatie.h"
+#include "reports/RepLiefhebber.h"
 #include "rings/FancierDownload.h"
 #include "rings/FancierUpload.h"
 #include "rings/Genringen.h"
+#include "rings/Kiesduif.h"
+#include "rings/ReadingRun.h"
+#include "rings/RingFind.h"
 #include "ui/DBGrid3D.h"
 #include "ui/FieldBinding.h"
 #include "ui/FormParts.h"
@@ -239,6 +242,11 @@ void TFormSpeler::buildButtons()
     connect(BitBtn7, &QPushButton::clicked, this, &TFormSpeler::BitBtn7Click);
     connect(butCopy, &QPushButton::clicked, this, &TFormSpeler::butCopyClick);
     connect(BitBtn8, &QPushButton::clicked, this, &TFormSpeler::BitBtn8Click);
+    // Reading and finding rings at the antenna.
+    connect(BitBtn6, &QPushButton::clicked, this, &TFormSpeler::BitBtn6Click);
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormSpeler::BitBtn3Click);
+    BitBtn6->setEnabled(true);
+    BitBtn3->setEnabled(true);
     // Also when a command ticks the box itself.
     connect(CheckBox2, &QCheckBox::toggled, this, &TFormSpeler::CheckBox2Click);
     // The fancier to and from his timing unit.
@@ -467,4 +475,18 @@ void TFormSpeler::butNaarDAClick()
 void TFormSpeler::butVanDAClick()
 {
     guarded([] { return FancierDownload::download(serialLink()); });
+}
+
+void TFormSpeler::BitBtn6Click()
+{
+    ReadingRun run{serialLink()};
+    run.askDBRing = CheckBox1->isChecked();
+    run.chooseRing = [] { return FormKiesDuif && FormKiesDuif->exec() == QDialog::Accepted; };
+    run.repaint = [this] { repaint(); };
+    run.run();
+}
+
+void TFormSpeler::BitBtn3Click()
+{
+    findRings(serialLink());
 }

@@ -64,6 +64,8 @@ public:
     void BitBtn8Click();
     void butNaarDAClick();
     void butVanDAClick();
+    void BitBtn6Click();
+    void BitBtn3Click();
 
     void done(int result) override;
 

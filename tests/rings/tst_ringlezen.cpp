@@ -1,14 +1,24 @@
 // The antenna window: its texts per software type, shown without being
-// modal, centred, and hidden again by the readings.
+// modal, centred, and hidden again by the readings; Escape pressed twice
+// under the application's Escape watch stops a reading, as it says.
 #include "app/Strings.h"
+#include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "link/Communicatie.h"
+#include "link/EscapeFilter.h"
+#include "link/ScriptedPort.h"
+#include "rings/AntennaReading.h"
 #include "rings/RingFixtures.h"
 #include "rings/Ringlezen.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace fixtures;
 
@@ -79,6 +89,51 @@ private slots:
         antennaWindow().show();
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY((FormRingLezen->frameGeometry().center() - screen.center()).manhattanLength() <= 40);
+    }
+
+    // One tap of Escape goes on waiting for the pigeon; a second one stops.
+    void escapeTwiceStopsTheReading_data()
+    {
+        QTest::addColumn<QList<int>>("taps"); // ms after the start
+        QTest::addColumn<bool>("read");
+        QTest::newRow("once") << QList<int>{300} << true;
+        QTest::newRow("twice") << QList<int>{300, 700} << false;
+    }
+    void escapeTwiceStopsTheReading()
+    {
+        QFETCH(QList<int>, taps);
+        QFETCH(bool, read);
+        setSoftwareType(1);
+        EscapeFilter *filter = installEscapeFilter(*qApp);
+        QWidget window;
+        window.show();
+        SerialLink link;
+        auto port = std::make_unique<ScriptedPort>();
+        ScriptedPort *device = port.get();
+        link.setPort(std::move(port));
+        device->incoming = "OO";
+        for (int at : taps)
+            QTimer::singleShot(at, &window, [&window] {
+                QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                QCoreApplication::postEvent(&window, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+            });
+        // The pigeon comes well after the taps.
+        const QByteArray chip = bytes({0x01, 0x02, 0x03, 0x04, 0x05});
+        QTimer::singleShot(1500, &window, [&] { device->incoming += chip + char(0x4F + sum8(chip)); });
+        ScriptedMessages shown;
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray result;
+        const bool ok = AntennaReading::ReadChipAtAntenna(link, 1, result);
+        setEscapeWatch(nullptr);
+        delete filter;
+        QCOMPARE(ok, read);
+        QCOMPARE(FormRingLezen->isVisible(), read);
+        QVERIFY(shown.shown.isEmpty());
+        if (read)
+            QCOMPARE(result, chip);
+        else
+            QVERIFY(clock.elapsed() < 1500);
     }
 
     void screenshot()

@@ -1,6 +1,7 @@
 // The commands the simulated device understands, one table per dialogue.
 // A new command family is a new row: its byte, the length of the data the
 // program sends with it, and what the device does with it.
+#include "AntennaCommands.h"
 #include "Device.h"
 #include "ReadoutCommands.h"
 #include "BadgeCommands.h"
@@ -51,6 +52,7 @@ const std::vector<CommandRow> &escapeCommands()
         {'B', 0, "fancier record from unit", Transfer::fancierFromUnit, {}},
         {'R', 0, "start of ring read", Transfer::startRingRead, {}},
         {'P', 2, "ring from unit", Transfer::ringFromUnit, {}},
+        {'E', 8, "chip code at the antenna", Antenna::chipCode, Antenna::chipCodeAtAntenna, Antenna::chipCodeDataLength},
     };
     return table;
 }
@@ -66,6 +68,7 @@ const std::vector<CommandRow> &wakeCommands()
         {'L', 102, "fancier record to unit", Transfer::fancierListRecordToUnit, {}},
         {'R', 2, "ring list to unit", Transfer::ringListToUnit, {}, Transfer::ringListLength},
         {'r', 0, "ring list from unit", Transfer::ringListFromUnit, {}},
+        {'k', 0, "chip at the antenna", Antenna::readChip, Antenna::chipAtAntenna},
     };
     return table;
 }

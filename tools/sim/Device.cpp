@@ -175,6 +175,11 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
             log(QStringLiteral("# silent instead of %1").arg(note));
         return;
     }
+    if (r.raw) {
+        if (send)
+            send(r.data, note);
+        return;
+    }
     // The wake word (the only reply without data) is answered with the one
     // byte 'O' in either dialogue.
     const bool escape = dialogue == Dialogue::Escape && withData;
@@ -235,6 +240,26 @@ void Device::event(const DeviceEvent &e)
             send(QByteArray(1, char(0xFF)), QStringLiteral("key C"));
         return;
     }
+    if (waiting_) {
+        if (log)
+            log(QStringLiteral("# the waiting command takes no such event"));
+        return;
+    }
+    // Nothing waits: kept for the next reading command.
+    atAntenna.append(e);
     if (log)
-        log(QStringLiteral("# no command waits for the antenna or the key C"));
+        log(QStringLiteral("# held at the antenna: %1").arg(atAntenna.size()));
+}
+
+std::optional<DeviceEvent> Device::takeHeld(DeviceEvent::Kind reads)
+{
+    for (qsizetype i = 0; i < atAntenna.size(); ++i)
+        if (atAntenna.at(i).kind == reads || atAntenna.at(i).kind == DeviceEvent::KeyC)
+            return atAntenna.takeAt(i);
+    return std::nullopt;
+}
+
+void Device::acknowledge(const QString &note)
+{
+    reply(Reply{}, false, note);
 }

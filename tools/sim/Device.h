@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -45,6 +46,9 @@ struct Reply {
     std::vector<std::pair<int, int>> fillers;
     bool endsSilent = false; // the data breaks off: no checksum byte follows
     int cutAfter = -1; // only this many bytes of the frame go out (a cable pulled mid-reply)
+    // The data goes on the line as it is: the device's own layout, without
+    // acknowledgement or checksum added.
+    bool raw = false;
 };
 
 class Device;
@@ -96,6 +100,9 @@ public:
     // 4, the international ring entries of types 3 and 6).
     int softwareType = -1;
     Memory memory;
+    // Chips, badges and presses of "C" done while no reading command waited,
+    // first first: the next reading commands take them.
+    QList<DeviceEvent> atAntenna;
     std::vector<Fault> faults;
     std::shared_ptr<FlightData> flights; // loaded by "flights FILE"
     // A timing unit answers the wake word in the escape dialogue too.
@@ -109,6 +116,11 @@ public:
     void receive(char byte, double delayMs);
     // Something done at the device by its user.
     void event(const DeviceEvent &e);
+    // The first event held at the antenna that a reading command of `reads`
+    // takes: one of that kind, or a press of "C".
+    std::optional<DeviceEvent> takeHeld(DeviceEvent::Kind reads);
+    // The acceptance of a frame on its own, before the device starts to wait.
+    void acknowledge(const QString &note);
     // One line typed by the simulator's user; answers what to print.
     QString command(const QString &line);
 

@@ -15,6 +15,7 @@ const char *const help =
     "  fault clear                     no more faults\n"
     "  chip HEX8 | badge HEX           hold a chip ring or a race badge at the antenna\n"
     "  C                               press the key C on the device\n"
+    "                                  (while no reading waits, these are kept for the next readings)\n"
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
     "  ringfault N status V|badsum|silence|cut   spoil the reply about ring N (from 1)\n"

@@ -1,0 +1,79 @@
+#include "AntennaCommands.h"
+
+namespace {
+constexpr char Ready = 'O';
+constexpr char KeyC = char(0xFF);
+constexpr int LicenceLength = 8;
+constexpr int StatusStopped = 0xFF; // the escape devices end a reading stopped with "C" so
+// The device of type 2 sends a byte and a header before the chip.
+const QByteArray HeaderOfType2 = QByteArrayLiteral("\x6C\x21\xCA\x02\x00\x00\x59");
+
+char sum(const QByteArray &bytes)
+{
+    unsigned s = 0;
+    for (char c : bytes)
+        s += uint8_t(c);
+    return char(s & 0xFF);
+}
+
+// The answer to 'k': the chip's 4 bytes, a fifth byte and the checksum,
+// which runs on from the acceptance 'O'. "C" gives 0xFF and one more byte.
+Reply chipReply(const Device &d, const DeviceEvent &e)
+{
+    if (e.kind == DeviceEvent::KeyC)
+        return Reply{.data = QByteArray(1, KeyC) + '\0', .raw = true};
+    const QByteArray chip = e.code.leftJustified(4, '\0', true) + '\0';
+    const QByteArray checked = chip + char(Ready + sum(chip));
+    if (d.softwareType == 2)
+        return Reply{.data = '\0' + HeaderOfType2 + checked, .raw = true};
+    return Reply{.data = checked, .raw = true};
+}
+
+// The answer to 'E': the code as 8 upper-case hexadecimal characters.
+Reply chipCodeReply(const DeviceEvent &e)
+{
+    if (e.kind == DeviceEvent::KeyC)
+        return Reply{StatusStopped, {}};
+    return Reply{0, e.code.toHex().toUpper().leftJustified(8, '\0', true)};
+}
+} // namespace
+
+namespace Antenna {
+
+std::optional<Reply> readChip(Device &d, const QByteArray &)
+{
+    d.acknowledge(QStringLiteral("k accepted"));
+    if (const auto held = d.takeHeld(DeviceEvent::Chip))
+        return chipReply(d, *held);
+    return std::nullopt;
+}
+
+std::optional<Reply> chipAtAntenna(Device &d, const DeviceEvent &e)
+{
+    if (e.kind == DeviceEvent::Badge)
+        return std::nullopt;
+    return chipReply(d, e);
+}
+
+std::optional<Reply> chipCode(Device &d, const QByteArray &)
+{
+    if (const auto held = d.takeHeld(DeviceEvent::Chip))
+        return chipCodeReply(*held);
+    return std::nullopt;
+}
+
+std::optional<Reply> chipCodeAtAntenna(Device &, const DeviceEvent &e)
+{
+    if (e.kind == DeviceEvent::Badge)
+        return std::nullopt;
+    return chipCodeReply(e);
+}
+
+int chipCodeDataLength(const Device &d, const QByteArray &)
+{
+    // Types 4 and 5 send no licence; the Belgian device (and one whose type
+    // is not known) is sent it.
+    return d.softwareType == 4 || d.softwareType == 5 ? 0 : LicenceLength;
+}
+
+} // namespace Antenna
