@@ -77,6 +77,7 @@ bool parseDialogue(const QString &word, Dialogue &d, int &softwareType)
     }
     if (word == QLatin1String("wake") || word == QLatin1String("escape")) {
         d = word == QLatin1String("wake") ? Dialogue::Wake : Dialogue::Escape;
+        softwareType = -1; // a dialogue chosen by name plays no software type
         return true;
     }
     return false;
