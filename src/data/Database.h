@@ -46,7 +46,9 @@ public:
     // The first ID that the next insert into the table will get is above `id`.
     void reserveIds(const QString &table, int id);
 
-    // Transactions nest: only the outermost commit writes.
+    // Transactions nest: only the outermost commit writes. A rollback never
+    // throws: an error while undoing is shown in the standard error box; a
+    // commit that fails rolls back and throws StoreError.
     void begin();
     void commit();
     void rollback();
@@ -60,7 +62,8 @@ public:
     void unregisterCursor(Cursor *cursor) { cursors_.removeAll(cursor); }
 
 private:
-    void rollbackAndReread();
+    // Rolls back and lets the open cursors read again; answers the errors.
+    QString rollbackAndReread();
 
     QString fileName_;
     QString connection_;
