@@ -782,6 +782,7 @@ bool Cursor::post()
         rows_.removeAt(current_);
         setCurrent(current_);
         notifyReset();
+        notifyCurrent();
     } else {
         placeCurrentInOrder();
         notifyReset();
@@ -846,6 +847,7 @@ bool Cursor::remove()
     rows_.removeAt(current_);
     setCurrent(current_);
     notifyReset();
+    notifyCurrent(); // after the reset, so that a grid shows the record now current
     return true;
 }
 

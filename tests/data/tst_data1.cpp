@@ -215,6 +215,83 @@ private slots:
         QCOMPARE(shown.texts(), (QStringList{LangString(9), LangString(9)}));
     }
 
+    // A start of the old program cut off after the column was added, before
+    // its index and the marker: the next start finishes the upgrade.
+    void upgradeCutOffAfterTheColumnIsFinished()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false)
+                                     << QStringLiteral("ALTER TABLE ringen ADD ringsort CHAR(30)"));
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(),
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='ringen_OpRingSort'")).toInt(), 1);
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NULL")).toInt(), 0);
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT ringsort FROM ringen WHERE DBRing='NL-05-7654321'")).toString(),
+                 QStringLiteral("2005NL-05-7654321"));
+    }
+
+    // The first start after the upgrade was cut off after the marker was
+    // left and before the column was committed: the next start does it again.
+    void upgradeCutOffBeforeTheColumnIsRepeated()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false));
+        QFile marker(TD1::markerFile(data.folder(), false));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write("Temp");
+        marker.close();
+        QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NULL")).toInt(), 0);
+    }
+
+    // A ring table that is damaged or incomplete is not an old layout: no
+    // restart is asked (at every start, for ever), nothing is altered, and
+    // the message names the file.
+    void unusableRingTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("international table missing") << "ringenint" << QStringList{QStringLiteral("DROP TABLE ringenint")};
+        QTest::newRow("international table incomplete")
+            << "ringenint"
+            << QStringList{QStringLiteral("DROP TABLE ringenint"),
+                           QStringLiteral("CREATE TABLE ringenint (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpelerID REAL)")};
+        QTest::newRow("national table incomplete")
+            << "ringen"
+            << QStringList{QStringLiteral("DROP TABLE ringen"),
+                           QStringLiteral("CREATE TABLE ringen (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpelerID REAL, "
+                                          "ringsort VARCHAR(30))")};
+    }
+    void unusableRingTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, statements);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), statements);
+        for (int start = 0; start < 2; ++start) {
+            shown.clear();
+            QCOMPARE(data.open(), TD1::OpenResult::Failed);
+            QCOMPARE(shown.shown.size(), 1);
+            QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+            QVERIFY(shown.lastText().contains(table));
+            data.close();
+        }
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), true)));
+    }
+
     void unusableDatabase_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -370,6 +370,25 @@ private slots:
         QCOMPARE(people->orderFields(), (QStringList{"ClubID", "Naam"}));
     }
 
+    // After a delete the views are told the rows first and the current
+    // record last, so that a grid shows the record the cursor now stands on.
+    void deleteAnnouncesTheNewCurrentRecordLast()
+    {
+        add(*people, {{"Naam", "bert"}});
+        add(*people, {{"Naam", "carl"}});
+        people->first();
+        people->next();
+        QStringList heard;
+        connect(people.get(), &Cursor::rowsReset, this, [&heard] { heard << QStringLiteral("rows"); });
+        connect(people.get(), &Cursor::currentChanged, this,
+                [&heard](int row) { heard << QStringLiteral("current %1").arg(row); });
+        QVERIFY(people->remove());
+        QVERIFY(!heard.isEmpty());
+        QCOMPARE(heard.last(), QStringLiteral("current 1"));
+        QCOMPARE(people->text(QStringLiteral("Naam")), QStringLiteral("carl"));
+        disconnect(people.get(), nullptr, this, nullptr);
+    }
+
     void freshIndexNamesCarryTheTableNameOnce()
     {
         QSqlQuery q(db->sql());

@@ -186,6 +186,39 @@ private slots:
         QCOMPARE(D1->TSpeler->recordCount(), 0);
     }
 
+    // Cancel and the close box also drop the pending edits of both ring
+    // grids: a new ring typed and cancelled is not saved later by the move
+    // to another fancier.
+    void cancelDropsPendingRingEdits_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("international");
+        QTest::newRow("cancel button, national") << false << false;
+        QTest::newRow("close box, national") << true << false;
+        QTest::newRow("cancel button, international") << false << true;
+    }
+    void cancelDropsPendingRingEdits()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, international);
+        const int first = addFancier(QStringLiteral("JANSSENS"));
+        addFancier(QStringLiteral("PEETERS"));
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("ID"), first));
+        openScreens(international ? 5 : 0);
+        showScreen();
+        Cursor *rings = international ? D1->TRingenInt : D1->TRingen;
+        QVERIFY(rings->append());
+        rings->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-99-7777777"));
+        if (closeBox)
+            FormSpeler->close();
+        else
+            FormSpeler->BitBtn2->click();
+        QVERIFY(!FormSpeler->isVisible());
+        QCOMPARE(rings->state(), Cursor::State::Browse);
+        D1->TSpeler->last(); // another fancier is chosen
+        QVERIFY(storedRings(first, international).isEmpty());
+    }
+
     void okPostsFancierAndRing()
     {
         addFancier(QStringLiteral("JANSSENS"));

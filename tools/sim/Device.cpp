@@ -182,6 +182,9 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
         if (takeFault(Fault::BadChecksum))
             check = char(check + 1);
         frame += filler + r.data + check;
+    } else if (escape && withData) {
+        // A refusal is a frame too: ESC 'B', the status and their sum.
+        frame += sum(frame);
     }
     out.append(frame);
     if (send)
