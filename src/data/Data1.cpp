@@ -67,7 +67,10 @@ TD1::OpenResult TD1::open(const QString &folder)
 {
     folder_ = folder.isEmpty() ? dataDirectory() : folder;
     const QString file = databaseFile();
-    auto fail = [&](const QString &why) {
+    auto fail = [&](QString why) {
+        // A lock outlasted the wait: say whose it is, not only the engine's word.
+        if (why.contains(QLatin1String("database is locked")))
+            why = QStringLiteral("another program (or another copy of this one) keeps it locked.\n") + why;
         error_ = QStringLiteral("The database %1 cannot be used:\n%2").arg(QDir::toNativeSeparators(file), why);
         messages().showMessage(error_);
         return OpenResult::Failed;

@@ -292,6 +292,36 @@ private slots:
         QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), true)));
     }
 
+    // Another program holds the database locked for longer than the start
+    // waits: no restart is asked, nothing is altered, and the message names
+    // the file and the lock.
+    void lockedDatabaseAtStartUp()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false));
+        shown.clear();
+        const QString locker = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+            other.setDatabaseName(data.databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QCOMPARE(data.open(), TD1::OpenResult::Failed);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(locker);
+        data.close();
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+        QVERIFY(shown.lastText().contains(QStringLiteral("locked")));
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(!Database(data.databaseFile()).columns(QStringLiteral("ringen")).contains(QStringLiteral("ringsort")));
+    }
+
     void unusableDatabase_data()
     {
         QTest::addColumn<QByteArray>("content");
