@@ -705,17 +705,16 @@ void Cursor::writeRecord()
         for (int i = 1; i < n; ++i)
             if (!sameValue(buffer_.at(i), original_.at(i)))
                 changed << i;
-        if (!changed.isEmpty()) {
-            QSqlQuery &q = updateQuery(changed);
-            int bound = 0;
-            for (int i : std::as_const(changed))
-                q.bindValue(bound++, buffer_.at(i));
-            q.bindValue(bound, buffer_.at(0));
-            db_.exec(q);
-            if (q.numRowsAffected() == 0)
-                throw StoreError(tr("The record was deleted meanwhile (%1).").arg(table_.name));
+        if (changed.isEmpty()) {
+            readBack(*readBackQuery());
+            return;
         }
-        readBack();
+        QSqlQuery &q = updateQuery(changed);
+        int bound = 0;
+        for (int i : std::as_const(changed))
+            q.bindValue(bound++, buffer_.at(i));
+        q.bindValue(bound, buffer_.at(0));
+        readBack(q); // the statement answers the record as stored
     }
 }
 
@@ -728,23 +727,30 @@ QSqlQuery &Cursor::updateQuery(const QList<int> &fields)
     }
     const QString k = key.join(',');
     auto it = updateQueries_.find(k);
-    if (it == updateQueries_.end())
-        it = updateQueries_.insert(k, db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?")
-                                                     .arg(quoted(table_.name), sets.join(','))));
+    if (it == updateQueries_.end()) {
+        it = updateQueries_.insert(k, db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ? RETURNING %3")
+                                                     .arg(quoted(table_.name), sets.join(','), columnList_)));
+        it->setForwardOnly(true);
+    }
     return *it;
 }
 
-// The saved record as stored, with what others saved in the fields this
-// save left alone.
-void Cursor::readBack()
+QSqlQuery *Cursor::readBackQuery()
 {
     if (!readBackQuery_) {
         readBackQuery_ = db_.prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columnList_, quoted(table_.name)));
         readBackQuery_->setForwardOnly(true);
+        readBackQuery_->bindValue(0, QVariant());
     }
-    QSqlQuery &q = *readBackQuery_;
-    q.bindValue(0, buffer_.at(0));
+    readBackQuery_->bindValue(0, buffer_.at(0));
+    return &*readBackQuery_;
+}
+
+// Runs a statement that answers the saved record as stored, with what
+// others saved in the fields this save left alone, and takes it.
+void Cursor::readBack(QSqlQuery &q)
+{
     db_.exec(q);
     const bool found = q.next();
     if (found)

@@ -155,7 +155,8 @@ private:
     void putBack(const PendingRecord &pending);
     QVariant currentId() const;
     QSqlQuery &updateQuery(const QList<int> &fields);
-    void readBack();
+    QSqlQuery *readBackQuery();
+    void readBack(QSqlQuery &query);
     void sortRows();
     QSqlQuery &selectQuery();
     bool lessThan(const Record &a, const Record &b) const;
