@@ -614,6 +614,8 @@ bool Cursor::edit()
         return true;
     if (!isOpen())
         throw StoreError(tr("%1 is not open.").arg(name_));
+    if (db_.isReadOnly())
+        return false;
     if (rows_.isEmpty())
         return append();
     try {
@@ -635,7 +637,7 @@ bool Cursor::append() { return startInsert(true); }
 
 bool Cursor::startInsert(bool atEnd)
 {
-    if (!checkBrowseMode() || !detailsCheckBrowseMode())
+    if (db_.isReadOnly() || !checkBrowseMode() || !detailsCheckBrowseMode())
         return false;
     try {
         if (beforeInsert)
@@ -831,7 +833,7 @@ bool Cursor::remove()
     }
     if (state_ == State::Edit)
         cancel();
-    if (current_ < 0)
+    if (current_ < 0 || db_.isReadOnly())
         return false;
     try {
         if (beforeDelete)

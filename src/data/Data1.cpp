@@ -85,6 +85,13 @@ TD1::OpenResult TD1::open(const QString &folder)
     db_ = std::make_unique<Database>(file);
     if (!db_->isOpen())
         return fail(db_->errorText());
+    // Said here once, rather than by every save that would fail.
+    if (!createdFresh_ && (!QFileInfo(file).isWritable() || !QFileInfo(folder_).isWritable())) {
+        db_->setReadOnly(true);
+        messages().showMessage(QStringLiteral("The database %1 cannot be written: changes cannot be saved.\n"
+                                              "Check that its folder and file may be written.")
+                                   .arg(QDir::toNativeSeparators(file)));
+    }
     try {
         // A file without a single table is a fresh installation that was cut
         // off before its tables were written: it is made anew.

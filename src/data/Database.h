@@ -56,6 +56,11 @@ public:
 
     static QString sqlIndexName(const QString &table, const QString &index);
 
+    // A database whose file or folder cannot be written: said once when it
+    // is opened; from then on the cursors refuse to edit, without a word.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
     // Open cursors re-read their records when a transaction is rolled back,
     // so no screen shows a record the database no longer holds.
     void registerCursor(Cursor *cursor) { cursors_.append(cursor); }
@@ -72,6 +77,7 @@ private:
     QString error_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool readOnly_ = false;
     QList<Cursor *> cursors_;
 };
 

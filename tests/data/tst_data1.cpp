@@ -7,6 +7,7 @@
 #include "data/Tables.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -48,6 +49,24 @@ QStringList oldRingTable(const QString &table, bool withColor)
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 4, 'NL-05-7654321')").arg(table),
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 5, 'XYZ')").arg(table)};
 }
+
+// A file nobody may write, not even the administrator, while it lives.
+class Unwritable {
+public:
+    explicit Unwritable(const QString &path) : path_(path)
+    {
+        ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+    }
+    ~Unwritable()
+    {
+        if (ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    }
+    bool ok = false;
+
+private:
+    QString path_;
+};
 } // namespace
 
 class TestData1 : public QObject {
@@ -320,6 +339,29 @@ private slots:
         QVERIFY(shown.lastText().contains(QStringLiteral("locked")));
         QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
         QVERIFY(!Database(data.databaseFile()).columns(QStringLiteral("ringen")).contains(QStringLiteral("ringsort")));
+    }
+
+    // A database that cannot be written is said once at start-up; the
+    // screens then cannot start an edit, and no save fails with an error.
+    void unwritableDatabaseIsSaidOnce()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        shown.clear();
+        Unwritable unwritable(data.databaseFile());
+        if (!unwritable.ok)
+            QSKIP("files cannot be made unwritable here");
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+        QVERIFY(!D1->TSpeler->append());
+        QVERIFY(!D1->TSettings->edit());
+        QVERIFY(!D1->TLanden->remove());
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY(D1->TLanden->recordCount() > 10); // still read
+        data.close();
     }
 
     void unusableDatabase_data()
