@@ -6,6 +6,7 @@
 #include "app/Splash.h"
 #include "app/Strings.h"
 #include "app/WidgetMessages.h"
+#include "data/Data1.h"
 #include "link/EscapeFilter.h"
 #include "readout/ReadoutCommandLine.h"
 #include "transfer/TransferCommands.h"
@@ -40,6 +41,10 @@ int main(int argc, char *argv[])
     WidgetMessages widgetMessages;
     setMessageService(&widgetMessages);
     installEscapeFilter(app);
+    // A second copy on the same data folder stops before it opens the database.
+    DataFolderLock folderLock;
+    if (!folderLock.claim(dataDirectory()))
+        return 0;
     try {
         // The chooser comes first: on the very first run the splash's first
         // lookup shows it, before the splash itself appears.

@@ -4,8 +4,10 @@
 #include "app/Strings.h"
 #include "data/Cursor.h"
 #include "data/RecordRules.h"
+#include "data/Tables.h"
 #include "link/Communicatie.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +28,12 @@ bool sendField(SerialLink &link, char command, const QString &text)
     return link.ReadAck() && link.VerifyChecksum();
 }
 
+// One byte a character on the line: a character beyond Latin-1 would go as '?'.
+bool fitsTheLine(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
 bool clubNumberUsedElsewhere(const Cursor &club, Cursor &others)
 {
     const QString number = club.text(ClubIDField);
@@ -43,10 +51,11 @@ namespace ClubExchange {
 int refusal(const Cursor &club, Cursor &others)
 {
     const QString number = club.text(ClubIDField);
-    if (clubNumberUsedElsewhere(club, others) || number.size() != ClubNumberLength || number == NoClubNumber)
+    if (clubNumberUsedElsewhere(club, others) || number.size() != ClubNumberLength || number == NoClubNumber
+        || !fitsTheLine(number))
         return ClubIdNotCorrect;
     const QString pin = club.text(PincodeField);
-    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */)
+    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */ || !fitsTheLine(pin))
         return PincodeNotCorrect;
     return 0;
 }
@@ -95,6 +104,45 @@ bool takeCountry(Cursor &club, const Cursor &countries)
         return false;
     club.setValue(QStringLiteral("LandID"), double(countries.id()));
     return true;
+}
+
+QString countryUser(Database &db, int landId)
+{
+    const struct {
+        const TableDef &table;
+        QString field, what;
+    } users[] = {{Tables::maatschappij(), QStringLiteral("Naam1"), QStringLiteral("club")},
+                 {Tables::speler(), QStringLiteral("Naam"), QStringLiteral("fancier")}};
+    for (const auto &u : users) {
+        QSqlQuery q = db.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"LandID\" = ? LIMIT 1")
+                                     .arg(u.field, u.table.name));
+        q.addBindValue(double(landId));
+        db.exec(q);
+        if (q.next())
+            return QStringLiteral("%1 %2").arg(u.what, q.value(0).toString());
+    }
+    return QString();
+}
+
+bool deleteCountry(Cursor &countries)
+{
+    if (countries.state() == Cursor::State::Insert) {
+        countries.cancel(); // a country being typed in is simply dropped
+        return true;
+    }
+    if (countries.currentRow() < 0)
+        return false;
+    const QString name = countries.text(QStringLiteral("Land"));
+    const QString user = countryUser(countries.database(), countries.id());
+    if (!user.isEmpty()) {
+        messages().showMessage(QStringLiteral("The country %1 cannot be deleted: it is still used by %2.").arg(name, user));
+        return false;
+    }
+    if (messages().messageBox(QStringLiteral("Delete the country %1?").arg(name), applicationTitle(), Buttons::YesNo,
+                              BoxKind::Question)
+        != Answer::Yes)
+        return false;
+    return countries.remove();
 }
 
 bool makeDefaultClub(Cursor &settings, const Cursor &club)

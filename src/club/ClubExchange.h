@@ -6,6 +6,7 @@
 #include <QString>
 
 class Cursor;
+class Database;
 class SerialLink;
 
 namespace ClubExchange {
@@ -36,6 +37,15 @@ bool readClubNumber(Cursor &club, SerialLink &link);
 // Takes the country on which `countries` stands into the club record
 // (edit state, not posted).
 bool takeCountry(Cursor &club, const Cursor &countries);
+
+// Who still uses the country with ID `landId` ("club North", "fancier
+// JANSSENS"), as the user is told; empty when no club or fancier does.
+QString countryUser(Database &db, int landId);
+
+// Asks whether to delete the current country and, on Yes, deletes it; a
+// country still used by a club or fancier is not deleted (the user is told
+// by whom).
+bool deleteCountry(Cursor &countries);
 
 // Makes the current club the default one of the settings record.
 bool makeDefaultClub(Cursor &settings, const Cursor &club);

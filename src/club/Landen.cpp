@@ -1,12 +1,14 @@
 #include "club/Landen.h"
 
 #include "app/Strings.h"
+#include "club/ClubExchange.h"
 #include "data/Data1.h"
 #include "ui/DBGrid3D.h"
 #include "ui/Guarded.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -39,6 +41,7 @@ TFormLanden::TFormLanden(QWidget *parent) : QDialog(parent)
     layout->addWidget(gridLanden);
     layout->addLayout(buttons);
 
+    gridLanden->installEventFilter(this);
     connect(butKiezen, &QPushButton::clicked, this, &TFormLanden::butKiezenClick);
     connect(gridLanden, &QAbstractItemView::doubleClicked, this, &TFormLanden::gridLandenDblClick);
     connect(butAnnuleren, &QPushButton::clicked, this, &TFormLanden::reject);
@@ -70,8 +73,33 @@ void TFormLanden::gridLandenDblClick() { butKiezenClick(); }
 
 void TFormLanden::reject()
 {
-    // Cancel chooses nothing; what was typed into the list is kept as in any grid.
-    if (!guarded([] { return D1->TLanden->checkBrowseMode(); }))
-        D1->TLanden->cancel();
+    // Cancel and the close box choose nothing and undo an edit in progress:
+    // a letter typed into the list by mistake does not rename a country.
+    D1->TLanden->cancel();
     QDialog::reject();
+}
+
+// The grid is the one place where countries are added and deleted: Insert
+// and Down past the last row add one, Ctrl+Delete deletes the current one.
+bool TFormLanden::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != gridLanden || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    Cursor *countries = D1->TLanden; // a cell editor has the keys itself
+    if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+        guarded([countries] { return countries->insert(); });
+        return true;
+    }
+    const bool onLastRow = countries->currentRow() == countries->rowCount() - 1;
+    if (key->key() == Qt::Key_Down && key->modifiers() == Qt::NoModifier && onLastRow
+        && countries->state() != Cursor::State::Insert) {
+        guarded([countries] { return countries->append(); });
+        return true;
+    }
+    if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::ControlModifier) {
+        guarded([countries] { return ClubExchange::deleteCountry(*countries); });
+        return true;
+    }
+    return false;
 }

@@ -22,6 +22,7 @@ public:
     void gridLandenDblClick();
 
     void reject() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

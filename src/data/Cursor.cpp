@@ -2,7 +2,9 @@
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+#include <QSqlError>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -13,6 +15,42 @@ bool sameId(const QVariant &a, const QVariant &b)
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
     return a.toLongLong() == b.toLongLong();
+}
+
+// A yes/no value from a check box, a number or a typed word.
+QVariant toYesNo(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (value.typeId() == QMetaType::QString) {
+        static const QStringList yes{QStringLiteral("true"), QStringLiteral("1"), QStringLiteral("yes"),
+                                     QStringLiteral("y"), QStringLiteral("ja"), QStringLiteral("j"),
+                                     QStringLiteral("t"), QStringLiteral("waar")};
+        static const QStringList no{QStringLiteral("false"), QStringLiteral("0"), QStringLiteral("no"),
+                                    QStringLiteral("n"), QStringLiteral("nee"), QStringLiteral("f"),
+                                    QStringLiteral("onwaar")};
+        const QString word = value.toString().trimmed().toLower();
+        if (word.isEmpty())
+            return QVariant();
+        if (yes.contains(word))
+            return true;
+        if (no.contains(word))
+            return false;
+        throw StoreError(QObject::tr("'%1' is not a yes/no value.").arg(value.toString()));
+    }
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        throw StoreError(QObject::tr("'%1' is not a yes/no value.").arg(value.toString()));
+    return d != 0;
+}
+
+// Values compared to find the fields a save has to write.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
 }
 
 bool isTextType(FieldType t) { return t == FieldType::Text || t == FieldType::Memo; }
@@ -72,14 +110,17 @@ void Cursor::open()
             throw StoreError(tr("The table %1 has no field %2.").arg(table_.name, f.name));
     }
     insertQuery_.reset();
-    updateQuery_.reset();
+    updateQueries_.clear();
     selectQuery_.reset();
+    readBackQuery_.reset();
     setState(State::Browse);
     reload(QVariant());
 }
 
 void Cursor::close()
 {
+    pendingAtBegin_.reset();
+    readFailed_ = false;
     rows_.clear();
     current_ = -1;
     eof_ = bof_ = true;
@@ -98,22 +139,28 @@ void Cursor::setIndexName(const QString &indexName)
             throw StoreError(tr("The table %1 has no index %2.").arg(table_.name, indexName));
         fields = ix->fields;
     }
-    setIndexFields(fields);
-    indexName_ = indexName;
+    // A refused save of the pending record keeps the order and its name.
+    if (applyOrder(fields))
+        indexName_ = indexName;
 }
 
 void Cursor::setIndexFields(const QStringList &fields)
+{
+    if (applyOrder(fields))
+        indexName_.clear();
+}
+
+bool Cursor::applyOrder(const QStringList &fields)
 {
     QVector<int> index;
     for (const QString &f : fields)
         index << requireField(f);
     if (isOpen() && !checkBrowseMode())
-        return;
-    indexName_.clear();
+        return false;
     order_ = fields;
     orderIndex_ = index;
     if (!isOpen())
-        return;
+        return true;
     const QVariant keep = current_ >= 0 ? rows_.at(current_).at(0) : QVariant();
     sortRows();
     current_ = -1;
@@ -124,6 +171,7 @@ void Cursor::setIndexFields(const QStringList &fields)
         current_ = 0;
     notifyReset();
     notifyCurrent();
+    return true;
 }
 
 void Cursor::setMaster(Cursor *master, const QString &linkField)
@@ -168,12 +216,39 @@ QVariant Cursor::masterId() const
     return master_->value(QStringLiteral("ID"));
 }
 
+QVariant Cursor::currentId() const
+{
+    return current_ >= 0 && current_ < rows_.size() ? rows_.at(current_).at(0) : QVariant();
+}
+
+// Reads the rows again and shows them. A read that fails leaves the cursor
+// showing nothing (and its details with it) and is thrown once the cursor
+// is consistent again.
 void Cursor::reload(const QVariant &keepId)
 {
+    std::optional<StoreError> failed;
+    try {
+        readRows();
+    } catch (const StoreError &e) {
+        failed = e;
+    }
+    placeCurrent(keepId);
+    notifyReset();
+    notifyCurrent();
+    followMaster();
+    if (failed)
+        throw *failed;
+}
+
+void Cursor::readRows()
+{
     rows_.clear();
+    readFailed_ = false;
     const QVariant link = masterId();
     shownMasterId_ = link;
-    if (!master_ || !link.isNull()) {
+    if (master_ && link.isNull())
+        return;
+    try {
         QSqlQuery &q = selectQuery();
         int bound = 0;
         if (master_)
@@ -188,9 +263,24 @@ void Cursor::reload(const QVariant &keepId)
                 r[i] = fromStored(i, q.value(i));
             rows_.append(std::move(r));
         }
+        // next() also answers false when a page cannot be read: the rows
+        // so far are not the whole list.
+        const QSqlError error = q.lastError();
         q.finish();
-        sortRows();
+        if (error.isValid())
+            throw StoreError(QStringLiteral("%1 (%2)").arg(error.text(), db_.fileName()));
+    } catch (const StoreError &) {
+        if (selectQuery_)
+            selectQuery_->finish();
+        rows_.clear();
+        readFailed_ = true;
+        throw;
     }
+    sortRows();
+}
+
+void Cursor::placeCurrent(const QVariant &keepId)
+{
     current_ = rows_.isEmpty() ? -1 : 0;
     if (!keepId.isNull())
         for (int r = 0; r < rows_.size(); ++r)
@@ -199,9 +289,6 @@ void Cursor::reload(const QVariant &keepId)
     eof_ = bof_ = rows_.isEmpty();
     if (!rows_.isEmpty())
         bof_ = current_ == 0;
-    notifyReset();
-    notifyCurrent();
-    followMaster();
 }
 
 // The statement that reads the records shown; prepared once per link and filter.
@@ -463,12 +550,19 @@ QVariant Cursor::toStored(int field, const QVariant &value) const
     if (value.isNull())
         return QVariant();
     switch (f.type) {
-    case FieldType::Text:
-        return value.toString().left(f.width);
+    case FieldType::Text: {
+        QString text = value.toString();
+        if (text.size() > f.width) {
+            text.truncate(f.width);
+            if (!text.isEmpty() && text.back().isHighSurrogate())
+                text.chop(1); // never half a character
+        }
+        return text;
+    }
     case FieldType::Memo:
         return value.toString();
     case FieldType::Logical:
-        return value.toBool();
+        return toYesNo(value);
     case FieldType::Date:
         return value.toDate();
     case FieldType::Number:
@@ -479,10 +573,12 @@ QVariant Cursor::toStored(int field, const QVariant &value) const
                 return QVariant();
             bool ok = false;
             const double d = s.toDouble(&ok);
-            if (!ok)
+            if (!ok || !std::isfinite(d))
                 throw StoreError(tr("'%1' is not a valid number.").arg(s));
             return d;
         }
+        if (!std::isfinite(value.toDouble()))
+            throw StoreError(tr("'%1' is not a valid number.").arg(value.toString()));
         return f.type == FieldType::AutoInc ? QVariant(value.toLongLong()) : QVariant(value.toDouble());
     }
     }
@@ -518,6 +614,8 @@ bool Cursor::edit()
         return true;
     if (!isOpen())
         throw StoreError(tr("%1 is not open.").arg(name_));
+    if (db_.isReadOnly())
+        return false;
     if (rows_.isEmpty())
         return append();
     try {
@@ -539,7 +637,7 @@ bool Cursor::append() { return startInsert(true); }
 
 bool Cursor::startInsert(bool atEnd)
 {
-    if (!checkBrowseMode() || !detailsCheckBrowseMode())
+    if (db_.isReadOnly() || !checkBrowseMode() || !detailsCheckBrowseMode())
         return false;
     try {
         if (beforeInsert)
@@ -603,21 +701,69 @@ void Cursor::writeRecord()
         db_.exec(q);
         buffer_[0] = q.lastInsertId().toLongLong();
     } else {
-        if (!updateQuery_) {
-            QStringList sets;
-            for (int i = 1; i < n; ++i)
-                sets << quoted(table_.fields.at(i).name) + QStringLiteral(" = ?");
-            updateQuery_ = db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ?")
-                                           .arg(quoted(table_.name), sets.join(',')));
-        }
-        QSqlQuery &q = *updateQuery_;
+        // Only the fields changed since editing began: another cursor or
+        // another program may have saved the others meanwhile.
+        QList<int> changed;
         for (int i = 1; i < n; ++i)
-            q.bindValue(i - 1, buffer_.at(i));
-        q.bindValue(n - 1, buffer_.at(0));
-        db_.exec(q);
-        if (q.numRowsAffected() == 0)
-            throw StoreError(tr("The record was deleted meanwhile (%1).").arg(table_.name));
+            if (!sameValue(buffer_.at(i), original_.at(i)))
+                changed << i;
+        if (changed.isEmpty()) {
+            readBack(*readBackQuery());
+            return;
+        }
+        QSqlQuery &q = updateQuery(changed);
+        int bound = 0;
+        for (int i : std::as_const(changed))
+            q.bindValue(bound++, buffer_.at(i));
+        q.bindValue(bound, buffer_.at(0));
+        readBack(q); // the statement answers the record as stored
     }
+}
+
+QSqlQuery &Cursor::updateQuery(const QList<int> &fields)
+{
+    QStringList key, sets;
+    for (int i : fields) {
+        key << QString::number(i);
+        sets << quoted(table_.fields.at(i).name) + QStringLiteral(" = ?");
+    }
+    const QString k = key.join(',');
+    auto it = updateQueries_.find(k);
+    if (it == updateQueries_.end()) {
+        it = updateQueries_.insert(k, db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ? RETURNING %3")
+                                                     .arg(quoted(table_.name), sets.join(','), columnList_)));
+        it->setForwardOnly(true);
+    }
+    return *it;
+}
+
+QSqlQuery *Cursor::readBackQuery()
+{
+    if (!readBackQuery_) {
+        readBackQuery_ = db_.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columnList_, quoted(table_.name)));
+        readBackQuery_->setForwardOnly(true);
+        readBackQuery_->bindValue(0, QVariant());
+    }
+    readBackQuery_->bindValue(0, buffer_.at(0));
+    return &*readBackQuery_;
+}
+
+// Runs a statement that answers the saved record as stored, with what
+// others saved in the fields this save left alone, and takes it.
+void Cursor::readBack(QSqlQuery &q)
+{
+    db_.exec(q);
+    const bool found = q.next();
+    if (found)
+        for (int i = 0; i < buffer_.size(); ++i)
+            buffer_[i] = fromStored(i, q.value(i));
+    const QSqlError error = q.lastError();
+    q.finish();
+    if (error.isValid())
+        throw StoreError(QStringLiteral("%1 (%2)").arg(error.text(), db_.fileName()));
+    if (!found)
+        throw StoreError(tr("The record was deleted meanwhile (%1).").arg(table_.name));
 }
 
 bool Cursor::post()
@@ -644,6 +790,7 @@ bool Cursor::post()
         rows_.removeAt(current_);
         setCurrent(current_);
         notifyReset();
+        notifyCurrent();
     } else {
         placeCurrentInOrder();
         notifyReset();
@@ -686,7 +833,7 @@ bool Cursor::remove()
     }
     if (state_ == State::Edit)
         cancel();
-    if (current_ < 0)
+    if (current_ < 0 || db_.isReadOnly())
         return false;
     try {
         if (beforeDelete)
@@ -708,6 +855,7 @@ bool Cursor::remove()
     rows_.removeAt(current_);
     setCurrent(current_);
     notifyReset();
+    notifyCurrent(); // after the reset, so that a grid shows the record now current
     return true;
 }
 
@@ -721,16 +869,90 @@ bool Cursor::checkBrowseMode()
     return true;
 }
 
+void Cursor::beforeTransaction()
+{
+    pendingAtBegin_.reset();
+    if (!isEditing())
+        return;
+    PendingRecord p;
+    p.state = state_;
+    p.buffer = buffer_;
+    p.original = original_;
+    p.modified = modified_;
+    p.row = current_;
+    if (state_ == State::Insert && insertReturn_ >= 0) {
+        const int back = insertReturn_ < current_ ? insertReturn_ : insertReturn_ + 1;
+        if (back < rows_.size())
+            p.returnId = rows_.at(back).at(0);
+    }
+    pendingAtBegin_ = std::move(p);
+}
+
 void Cursor::afterRollback()
 {
+    const std::optional<PendingRecord> pending = std::exchange(pendingAtBegin_, std::nullopt);
     if (!isOpen())
         return;
-    if (isEditing()) {
-        modified_ = false;
-        setState(State::Browse);
-    }
+    QVariant keep = currentId();
+    if (pending)
+        keep = pending->state == State::Edit ? pending->buffer.at(0) : pending->returnId;
+    // Whatever was being edited inside the transaction is undone with it.
+    state_ = State::Browse;
+    modified_ = false;
     masterStale_ = false;
-    reload(current_ >= 0 && current_ < rows_.size() ? rows_.at(current_).at(0) : QVariant());
+    std::optional<StoreError> failed;
+    try {
+        readRows();
+    } catch (const StoreError &e) {
+        failed = e;
+    }
+    placeCurrent(keep);
+    if (pending)
+        putBack(*pending);
+    emit stateChanged();
+    notifyReset();
+    notifyCurrent();
+    try {
+        followMaster();
+    } catch (const StoreError &e) {
+        if (!failed)
+            failed = e;
+    }
+    if (failed)
+        throw *failed;
+}
+
+// The record being edited or entered when the transaction began, again
+// in the rows just read.
+void Cursor::putBack(const PendingRecord &pending)
+{
+    if (pending.state == State::Insert) {
+        const int row = std::clamp(pending.row, 0, int(rows_.size()));
+        insertReturn_ = current_;
+        rows_.insert(row, pending.buffer);
+        current_ = row;
+    } else {
+        int row = -1;
+        for (int r = 0; r < rows_.size(); ++r)
+            if (sameValue(rows_.at(r).at(0), pending.buffer.at(0)))
+                row = r;
+        if (row < 0) {
+            // Deleted by someone else: nothing left to edit. Not read: keep
+            // what the user typed, alone, so that it can still be saved.
+            const bool unread = readFailed_ || (master_ && master_->readFailed());
+            if (!unread)
+                return;
+            rows_ = {pending.buffer};
+            row = 0;
+        }
+        current_ = row;
+        rows_[row] = pending.buffer;
+    }
+    buffer_ = pending.buffer;
+    original_ = pending.original;
+    modified_ = pending.modified;
+    state_ = pending.state;
+    eof_ = bof_ = false;
 }
 
 // --- master and details ------------------------------------------------------------------
@@ -745,9 +967,19 @@ bool Cursor::detailsCheckBrowseMode()
 
 void Cursor::followMaster()
 {
-    for (Cursor *d : QList<Cursor *>(details_))
-        if (d->isOpen())
-            d->onMasterChanged();
+    // Every detail follows, even after one of them failed to read.
+    std::optional<StoreError> failed;
+    for (Cursor *d : QList<Cursor *>(details_)) {
+        try {
+            if (d->isOpen())
+                d->onMasterChanged();
+        } catch (const StoreError &e) {
+            if (!failed)
+                failed = e;
+        }
+    }
+    if (failed)
+        throw *failed;
 }
 
 void Cursor::onMasterChanged()

@@ -7,6 +7,7 @@
 #include "data/Database.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QVariant>
 #include <QVector>
@@ -102,8 +103,20 @@ public:
     // Posts a modified record, cancels an unmodified one; false when the
     // post was refused (the record stays in edit state).
     bool checkBrowseMode();
-    // Called by the database after a rolled-back transaction.
+    // Called by the database when its outermost transaction begins: the
+    // record being edited or entered now is the one a rollback gives back.
+    void beforeTransaction();
+    // Called by the database after a rolled-back transaction: the rows are
+    // read again, and the record that was being edited or entered when the
+    // transaction began is edited or entered again, with what was typed.
+    // Throws StoreError when the rows cannot be read again.
     void afterRollback();
+    void afterCommit() { pendingAtBegin_.reset(); }
+
+    // True when the last reading of the rows failed: the cursor then shows
+    // none of its records (only one being edited or entered), and an
+    // operation that needs the whole list must not run on it.
+    bool readFailed() const { return readFailed_; }
 
     // --- hooks ----------------------------------------------------------------
     Hook onNewRecord, beforeInsert, afterInsert, beforeEdit, beforePost, afterPost, beforeDelete;
@@ -126,7 +139,24 @@ signals:
 private:
     using Record = QVector<QVariant>;
 
+    // The record being edited or entered, with where it stood.
+    struct PendingRecord {
+        State state = State::Browse;
+        Record buffer, original;
+        bool modified = false;
+        int row = -1;
+        QVariant returnId; // the record an insert returns to when cancelled
+    };
+
     void reload(const QVariant &keepId);
+    void readRows();
+    void placeCurrent(const QVariant &keepId);
+    bool applyOrder(const QStringList &fields);
+    void putBack(const PendingRecord &pending);
+    QVariant currentId() const;
+    QSqlQuery &updateQuery(const QList<int> &fields);
+    QSqlQuery *readBackQuery();
+    void readBack(QSqlQuery &query);
     void sortRows();
     QSqlQuery &selectQuery();
     bool lessThan(const Record &a, const Record &b) const;
@@ -171,7 +201,10 @@ private:
     qint64 filterId_ = -1;
     QList<QPair<QString, Calculation>> calculated_;
     QString columnList_;
-    std::optional<QSqlQuery> insertQuery_, updateQuery_, selectQuery_;
+    std::optional<QSqlQuery> insertQuery_, selectQuery_, readBackQuery_;
+    QHash<QString, QSqlQuery> updateQueries_; // by the list of fields written
+    bool readFailed_ = false;
+    std::optional<PendingRecord> pendingAtBegin_;
     bool selectFiltered_ = false;
     int freeze_ = 0;
     bool pendingReset_ = false;

@@ -8,6 +8,7 @@
 #include "data/Tables.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -16,6 +17,8 @@ TD1 *D1 = nullptr;
 
 namespace {
 const QString DatabaseName = QStringLiteral("loftmate.sqlite");
+const QString SortKeyField = QStringLiteral("ringsort");
+const QString SortIndex = QStringLiteral("OpRingSort");
 
 // Freezes a cursor's controls for the length of a scope.
 class Frozen {
@@ -64,7 +67,10 @@ TD1::OpenResult TD1::open(const QString &folder)
 {
     folder_ = folder.isEmpty() ? dataDirectory() : folder;
     const QString file = databaseFile();
-    auto fail = [&](const QString &why) {
+    auto fail = [&](QString why) {
+        // A lock outlasted the wait: say whose it is, not only the engine's word.
+        if (why.contains(QLatin1String("database is locked")))
+            why = QStringLiteral("another program (or another copy of this one) keeps it locked.\n") + why;
         error_ = QStringLiteral("The database %1 cannot be used:\n%2").arg(QDir::toNativeSeparators(file), why);
         messages().showMessage(error_);
         return OpenResult::Failed;
@@ -79,6 +85,13 @@ TD1::OpenResult TD1::open(const QString &folder)
     db_ = std::make_unique<Database>(file);
     if (!db_->isOpen())
         return fail(db_->errorText());
+    // Said here once, rather than by every save that would fail.
+    if (!createdFresh_ && (!QFileInfo(file).isWritable() || !QFileInfo(folder_).isWritable())) {
+        db_->setReadOnly(true);
+        messages().showMessage(QStringLiteral("The database %1 cannot be written: changes cannot be saved.\n"
+                                              "Check that its folder and file may be written.")
+                                   .arg(QDir::toNativeSeparators(file)));
+    }
     try {
         // A file without a single table is a fresh installation that was cut
         // off before its tables were written: it is made anew.
@@ -282,46 +295,68 @@ int TD1::comPoort() const
 
 // --- ring table upgrade ------------------------------------------------------------
 
-bool TD1::openRingCursors(Cursor *main, Cursor *second)
+// The ring table's layout: old (no sort key) or current. A table that is
+// missing, damaged, locked beyond the wait or lacks another field is not an
+// old layout: that is thrown, and the database cannot be used.
+bool TD1::ringTableIsOld(const TableDef &def)
 {
-    try {
-        main->open();
-        second->open();
-        return true;
-    } catch (const StoreError &) {
-        return false;
-    }
+    if (!db_->hasTable(def.name))
+        throw StoreError(QStringLiteral("the table %1 is missing.").arg(def.name));
+    const QStringList present = db_->columns(def.name);
+    auto has = [&](const QString &field) {
+        return std::any_of(present.begin(), present.end(),
+                           [&](const QString &c) { return c.compare(field, Qt::CaseInsensitive) == 0; });
+    };
+    for (const FieldDef &f : def.fields)
+        if (f.name != SortKeyField && !has(f.name))
+            throw StoreError(QStringLiteral("the table %1 has no field %2.").arg(def.name, f.name));
+    return !has(SortKeyField);
+}
+
+bool TD1::hasSortIndex(const TableDef &def)
+{
+    QSqlQuery q = db_->prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
+    q.addBindValue(Database::sqlIndexName(def.name, SortIndex));
+    db_->exec(q);
+    return q.next();
+}
+
+void TD1::createSortIndex(const TableDef &def)
+{
+    db_->execStatement(QStringLiteral("Create Index %1  ON \"%2\" (SpelerID,ringsort);").arg(SortIndex, def.file));
 }
 
 TD1::OpenResult TD1::upgradeRingTable(bool international)
 {
     Cursor *main = international ? TRingenInt : TRingen;
     Cursor *second = international ? TRingenInt2 : TRingen2;
-    const QString table = international ? Tables::ringenint().file : Tables::ringen().file;
-    if (!openRingCursors(main, second)) {
-        // The table has the older layout without the sort key: add it, leave
-        // a marker so that the next start fills the keys, and ask for a restart.
-        auto statement = [this](const QString &text) {
-            db_->execStatement(text);
-        };
-        const QString alter = QStringLiteral("ALTER TABLE \"%1\" ADD ringsort CHAR(30)").arg(table);
-        const QString index = QStringLiteral("Create Index OpRingSort  ON \"%1\" (SpelerID,ringsort);").arg(table);
-        if (international) {
-            try { statement(alter); } catch (const StoreError &) {}
-            try { statement(index); } catch (const StoreError &) {}
-        } else {
-            statement(alter);
-            statement(index);
-        }
-        QFile marker(markerFile(folder_, international));
-        if (marker.open(QIODevice::WriteOnly))
-            marker.write("Temp");
+    const TableDef &def = international ? Tables::ringenint() : Tables::ringen();
+    const QString marker = markerFile(folder_, international);
+    if (ringTableIsOld(def)) {
+        // The marker goes first and the column comes with its index in one
+        // transaction: a start cut off at any moment leaves either the old
+        // layout or the new one with the marker, and a later start finishes.
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Temp");
+        file.close();
+        Transaction transaction(*db_);
+        db_->execStatement(QStringLiteral("ALTER TABLE \"%1\" ADD ringsort CHAR(30)").arg(def.file));
+        createSortIndex(def);
+        transaction.commit();
         messages().showMessage(LangString(9));
         return OpenResult::RestartNeeded;
     }
-    if (QFile::exists(markerFile(folder_, international))) {
+    // Without its index the column was added by a start cut off before it
+    // could leave the marker: the keys were never filled either.
+    const bool cutOff = !hasSortIndex(def);
+    if (cutOff)
+        createSortIndex(def);
+    main->open();
+    second->open();
+    if (cutOff || QFile::exists(marker)) {
         fillSortKeys(international);
-        QFile::remove(markerFile(folder_, international));
+        QFile::remove(marker);
     }
     return OpenResult::Ready;
 }

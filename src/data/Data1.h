@@ -72,7 +72,9 @@ public:
 private:
     void createCursors();
     void attachRules();
-    bool openRingCursors(Cursor *main, Cursor *second);
+    bool ringTableIsOld(const TableDef &def);
+    bool hasSortIndex(const TableDef &def);
+    void createSortIndex(const TableDef &def);
     OpenResult upgradeRingTable(bool international);
     void fillSortKeys(bool international);
     void checkLinkedRing(Cursor &ring);

@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "app/Messages.h"
 #include "data/Cursor.h"
 
 #include <QAtomicInt>
@@ -10,6 +11,11 @@
 
 namespace {
 QAtomicInt connectionCounter;
+
+QString withLine(const QString &text, const QString &more)
+{
+    return more.isEmpty() ? text : text + QLatin1Char('\n') + more;
+}
 
 QString sqlType(const FieldDef &f)
 {
@@ -144,8 +150,9 @@ void Database::createTable(const TableDef &def)
         QStringList fields;
         for (const QString &f : ix.fields)
             fields << quoted(f);
+        // execStatement puts the table's name in front of the index's.
         execStatement(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(quoted(sqlIndexName(def.name, ix.name)), quoted(def.name), fields.join(',')));
+                          .arg(quoted(ix.name), quoted(def.name), fields.join(',')));
     }
 }
 
@@ -169,8 +176,10 @@ void Database::begin()
         rollbackOnly_ = false;
         if (!db_.transaction()) {
             depth_ = 0;
-            throw StoreError(db_.lastError().text());
+            throw StoreError(QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_));
         }
+        for (Cursor *cursor : std::as_const(cursors_))
+            cursor->beforeTransaction();
     }
 }
 
@@ -181,14 +190,16 @@ void Database::commit()
     if (--depth_ > 0)
         return;
     if (rollbackOnly_) {
-        rollbackAndReread();
-        throw StoreError(QStringLiteral("The changes were rolled back (%1).").arg(fileName_));
+        const QString rereadError = rollbackAndReread();
+        throw StoreError(withLine(QStringLiteral("The changes were rolled back (%1).").arg(fileName_), rereadError));
     }
     if (!db_.commit()) {
-        const QString error = db_.lastError().text();
-        rollbackAndReread(); // the posts are gone: no cursor may go on showing them
-        throw StoreError(error);
+        const QString error = QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
+        // The posts are gone: no cursor may go on showing them.
+        throw StoreError(withLine(error, rollbackAndReread()));
     }
+    for (Cursor *cursor : std::as_const(cursors_))
+        cursor->afterCommit();
 }
 
 void Database::rollback()
@@ -199,14 +210,30 @@ void Database::rollback()
         rollbackOnly_ = true; // the outermost scope will roll back
         return;
     }
-    rollbackAndReread();
+    // Called from destructors while an error unwinds: nothing may be thrown
+    // from here, so what goes wrong is said in the standard error box.
+    const QString error = rollbackAndReread();
+    if (!error.isEmpty())
+        messages().showError(error);
 }
 
-void Database::rollbackAndReread()
+QString Database::rollbackAndReread()
 {
-    db_.rollback();
-    for (Cursor *cursor : QList<Cursor *>(cursors_))
-        cursor->afterRollback();
+    QStringList errors;
+    if (!db_.rollback())
+        errors << QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
+    for (Cursor *cursor : QList<Cursor *>(cursors_)) {
+        try {
+            cursor->afterRollback();
+        } catch (const StoreError &e) {
+            errors << e.text();
+        } catch (const SilentAbort &) {
+        } catch (const std::exception &e) {
+            errors << QString::fromLocal8Bit(e.what());
+        }
+    }
+    errors.removeDuplicates();
+    return errors.join(QLatin1Char('\n'));
 }
 
 QString Database::sqlIndexName(const QString &table, const QString &index)

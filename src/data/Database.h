@@ -46,7 +46,9 @@ public:
     // The first ID that the next insert into the table will get is above `id`.
     void reserveIds(const QString &table, int id);
 
-    // Transactions nest: only the outermost commit writes.
+    // Transactions nest: only the outermost commit writes. A rollback never
+    // throws: an error while undoing is shown in the standard error box; a
+    // commit that fails rolls back and throws StoreError.
     void begin();
     void commit();
     void rollback();
@@ -54,13 +56,19 @@ public:
 
     static QString sqlIndexName(const QString &table, const QString &index);
 
+    // A database whose file or folder cannot be written: said once when it
+    // is opened; from then on the cursors refuse to edit, without a word.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool isReadOnly() const { return readOnly_; }
+
     // Open cursors re-read their records when a transaction is rolled back,
     // so no screen shows a record the database no longer holds.
     void registerCursor(Cursor *cursor) { cursors_.append(cursor); }
     void unregisterCursor(Cursor *cursor) { cursors_.removeAll(cursor); }
 
 private:
-    void rollbackAndReread();
+    // Rolls back and lets the open cursors read again; answers the errors.
+    QString rollbackAndReread();
 
     QString fileName_;
     QString connection_;
@@ -69,6 +77,7 @@ private:
     QString error_;
     int depth_ = 0;
     bool rollbackOnly_ = false;
+    bool readOnly_ = false;
     QList<Cursor *> cursors_;
 };
 

@@ -20,6 +20,9 @@ bool QSerialPortIO::open(const QString &deviceName)
     // A pseudo-terminal has no modem lines: a refused DTR/RTS call is harmless.
     port_.setDataTerminalReady(false);
     port_.setRequestToSend(false);
+    // What the device sent after the last exchange was read (the checksum
+    // of a refusal, a late reply) is not part of the next reply.
+    port_.clear(QSerialPort::Input);
     port_.clearError();
     return configured;
 }

@@ -22,6 +22,9 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
         // would only ask the rule again and again.
         if (source.isEditing() && !source.post())
             return false;
+        // A list that failed to read would copy only part of the rings.
+        if (source.readFailed())
+            source.refresh();
         // Read the list before writing, so that copies to the fancier himself
         // are not walked again.
         QVector<RingValues> rings;
@@ -62,10 +65,14 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
     if (!wasOpen && target.isOpen())
         target.close();
     // The fancier shown may have received the copies: show them.
-    source.refresh();
-    source.last();
-    if (!source.isEmpty())
-        source.next();
+    try {
+        source.refresh();
+        source.last();
+        if (!source.isEmpty())
+            source.next();
+    } catch (const StoreError &e) {
+        messages().showError(e.text());
+    }
     return copied;
 }
 

@@ -73,10 +73,15 @@ bool generateRings(Cursor &rings, const RingSeries &series, int softwareType)
     // Frozen, the list is not re-read after every ring but once at the end.
     rings.disableControls();
     try {
+        // An overwrite deletes the rings shown: a list that failed to read
+        // is read again first, and nothing is written when that fails too.
+        if (rings.readFailed())
+            rings.refresh();
         Transaction transaction(rings.database());
-        written = writeSeries(rings, series, softwareType);
-        if (written)
+        if (writeSeries(rings, series, softwareType)) {
             transaction.commit();
+            written = true; // only once the database has taken the rings
+        }
     } catch (const StoreError &e) {
         messages().showError(e.text());
     } catch (const SilentAbort &) {

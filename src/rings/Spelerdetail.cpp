@@ -358,9 +358,13 @@ void TFormSpeler::done(int result)
 }
 
 // Closing in any way drops the fancier's unsaved changes; a new fancier that
-// was never posted disappears. Pending ring edits are left alone.
+// was never posted disappears. Pending ring edits of both grids go too (OK
+// has saved them before): left pending, the next move would save them.
 void TFormSpeler::FormClose()
 {
+    for (Cursor *rings : {D1->TRingen, D1->TRingenInt})
+        if (rings->isEditing())
+            guarded([rings] { rings->cancel(); });
     if (D1->TSpeler->isEditing())
         guarded([] { D1->TSpeler->cancel(); });
 }

@@ -101,6 +101,9 @@ private slots:
         QTest::addRow("two characters") << "" << "01" << "654321" << 75;
         QTest::addRow("empty club number") << "" << "" << "654321" << 75;
         QTest::addRow("9999") << "" << "9999" << "654321" << 75;
+        // Characters the line cannot carry would reach the device as "????".
+        QTest::addRow("full-width digits") << "" << QString::fromUtf8("\uFF10\uFF11\uFF12\uFF13") << "654321" << 75;
+        QTest::addRow("full-width PIN code") << "" << "0123" << QString::fromUtf8("65432\uFF11") << 76;
         QTest::addRow("PIN code of five") << "" << "0123" << "65432" << 76;
         QTest::addRow("empty PIN code") << "" << "0123" << "" << 76;
         QTest::addRow("default PIN code") << "" << "0123" << "481537" << 76;

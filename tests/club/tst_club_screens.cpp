@@ -10,6 +10,7 @@
 #include "club/Lokalen.h"
 #include "club/Maatschappij.h"
 #include "link/Communicatie.h"
+#include "ui/DBGrid3D.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -213,6 +214,96 @@ private slots:
         QCOMPARE(club().state(), Cursor::State::Browse);
         QCOMPARE(club().number(QStringLiteral("LandID")), before);
         FormMaatschappij->reject();
+    }
+
+    // A letter typed over the current country and then Cancel or the close
+    // box: no country is renamed.
+    void countryChooserCancelUndoesAnEdit_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addRow("Cancel") << false;
+        QTest::addRow("close box") << true;
+    }
+    void countryChooserCancelUndoesAnEdit()
+    {
+        QFETCH(bool, closeBox);
+        FormLanden->show();
+        D1->TLanden->first();
+        const int first = D1->TLanden->id();
+        const QString name = D1->TLanden->text(QStringLiteral("Land"));
+        QVERIFY(D1->TLanden->edit());
+        D1->TLanden->setValue(QStringLiteral("Land"), QStringLiteral("B"));
+        if (closeBox)
+            FormLanden->close();
+        else
+            FormLanden->butAnnuleren->click();
+        QCOMPARE(D1->TLanden->state(), Cursor::State::Browse);
+        QCOMPARE(stored("Landen", "Land", first).toString(), name);
+        QCOMPARE(D1->TLanden->text(QStringLiteral("Land")), name);
+    }
+
+    void countryAddedByInsertOrDownPastTheEnd_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Insert") << int(Qt::Key_Insert);
+        QTest::addRow("Down on the last row") << int(Qt::Key_Down);
+    }
+    void countryAddedByInsertOrDownPastTheEnd()
+    {
+        QFETCH(int, key);
+        const int before = rows("Landen");
+        FormLanden->show();
+        D1->TLanden->last();
+        FormLanden->gridLanden->setFocus();
+        QTest::keyClick(FormLanden->gridLanden, Qt::Key(key));
+        QCOMPARE(D1->TLanden->state(), Cursor::State::Insert);
+        D1->TLanden->setValue(QStringLiteral("Land"), QStringLiteral("Atlantis"));
+        FormLanden->butKiezen->click();
+        QCOMPARE(rows("Landen"), before + 1);
+        QCOMPARE(D1->TLanden->text(QStringLiteral("Land")), QStringLiteral("Atlantis"));
+    }
+
+    void unusedCountryDeletedAfterTheQuestion_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::addRow("Yes") << true;
+        QTest::addRow("No") << false;
+    }
+    void unusedCountryDeletedAfterTheQuestion()
+    {
+        QFETCH(bool, yes);
+        QVERIFY(D1->TLanden->append());
+        D1->TLanden->setValue(QStringLiteral("Land"), QStringLiteral("Atlantis"));
+        QVERIFY(D1->TLanden->post());
+        const int before = rows("Landen");
+        FormLanden->show();
+        QVERIFY(D1->TLanden->locate(QStringLiteral("Land"), QStringLiteral("Atlantis")));
+        ScriptedMessages shown;
+        shown.answer(yes ? Answer::Yes : Answer::No);
+        QTest::keyClick(FormLanden->gridLanden, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(shown.shown.first().buttons, Buttons::YesNo);
+        QVERIFY(shown.lastText().contains(QStringLiteral("Atlantis")));
+        QCOMPARE(rows("Landen"), yes ? before - 1 : before);
+    }
+
+    void countryInUseIsNotDeleted()
+    {
+        D1->TLanden->first();
+        const int used = D1->TLanden->id();
+        QVERIFY(club().edit());
+        club().setValue(QStringLiteral("LandID"), used);
+        club().setValue(QStringLiteral("Naam1"), QStringLiteral("North"));
+        QVERIFY(club().post());
+        FormLanden->show();
+        QVERIFY(D1->TLanden->locate(QStringLiteral("ID"), used));
+        const int before = rows("Landen");
+        ScriptedMessages shown;
+        shown.setDefaultAnswer(Answer::Yes);
+        QTest::keyClick(FormLanden->gridLanden, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(rows("Landen"), before);
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QStringLiteral("club North")), qPrintable(shown.lastText()));
     }
 
     void overviewReturnsToDefaultClub()

@@ -158,6 +158,22 @@ private slots:
         QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
     }
 
+    // After a delete the list shows the fancier the cursor now stands on,
+    // so that the next Change or Delete acts on the one the user sees.
+    void deleteShowsTheNewCurrentFancier()
+    {
+        D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("Jacobs"));
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        FormSpelers->BitBtn4->click();
+        QCOMPARE(storedFancierCount(), 3);
+        const QModelIndex shownRow = FormSpelers->DBGrid1->currentIndex();
+        QVERIFY(shownRow.isValid());
+        QCOMPARE(shownRow.row(), D1->TSpeler->currentRow());
+        QCOMPARE(FormSpelers->DBGrid1->model()->index(shownRow.row(), 0).data().toString(),
+                 D1->TSpeler->valueAt(D1->TSpeler->currentRow(), FormSpelers->DBGrid1->fieldOf(0)).toString());
+    }
+
     // New opens the detail screen on a new record; cancelling it leaves no fancier.
     void newThenCancel()
     {

@@ -7,6 +7,7 @@
 #include "data/Tables.h"
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -48,6 +49,24 @@ QStringList oldRingTable(const QString &table, bool withColor)
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 4, 'NL-05-7654321')").arg(table),
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 5, 'XYZ')").arg(table)};
 }
+
+// A file nobody may write, not even the administrator, while it lives.
+class Unwritable {
+public:
+    explicit Unwritable(const QString &path) : path_(path)
+    {
+        ok = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path_}) == 0;
+    }
+    ~Unwritable()
+    {
+        if (ok)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
+    }
+    bool ok = false;
+
+private:
+    QString path_;
+};
 } // namespace
 
 class TestData1 : public QObject {
@@ -213,6 +232,136 @@ private slots:
         QCOMPARE(scalar(file, QStringLiteral("SELECT ringsort FROM ringenint WHERE DBRing='BE-98-1234567'")).toString(),
                  QStringLiteral("1998BE-98-1234567"));
         QCOMPARE(shown.texts(), (QStringList{LangString(9), LangString(9)}));
+    }
+
+    // A start of the old program cut off after the column was added, before
+    // its index and the marker: the next start finishes the upgrade.
+    void upgradeCutOffAfterTheColumnIsFinished()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false)
+                                     << QStringLiteral("ALTER TABLE ringen ADD ringsort CHAR(30)"));
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(),
+                        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='ringen_OpRingSort'")).toInt(), 1);
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NULL")).toInt(), 0);
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT ringsort FROM ringen WHERE DBRing='NL-05-7654321'")).toString(),
+                 QStringLiteral("2005NL-05-7654321"));
+    }
+
+    // The first start after the upgrade was cut off after the marker was
+    // left and before the column was committed: the next start does it again.
+    void upgradeCutOffBeforeTheColumnIsRepeated()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false));
+        QFile marker(TD1::markerFile(data.folder(), false));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.write("Temp");
+        marker.close();
+        QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NULL")).toInt(), 0);
+    }
+
+    // A ring table that is damaged or incomplete is not an old layout: no
+    // restart is asked (at every start, for ever), nothing is altered, and
+    // the message names the file.
+    void unusableRingTable_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("international table missing") << "ringenint" << QStringList{QStringLiteral("DROP TABLE ringenint")};
+        QTest::newRow("international table incomplete")
+            << "ringenint"
+            << QStringList{QStringLiteral("DROP TABLE ringenint"),
+                           QStringLiteral("CREATE TABLE ringenint (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpelerID REAL)")};
+        QTest::newRow("national table incomplete")
+            << "ringen"
+            << QStringList{QStringLiteral("DROP TABLE ringen"),
+                           QStringLiteral("CREATE TABLE ringen (ID INTEGER PRIMARY KEY AUTOINCREMENT, SpelerID REAL, "
+                                          "ringsort VARCHAR(30))")};
+    }
+    void unusableRingTable()
+    {
+        QFETCH(QString, table);
+        QFETCH(QStringList, statements);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), statements);
+        for (int start = 0; start < 2; ++start) {
+            shown.clear();
+            QCOMPARE(data.open(), TD1::OpenResult::Failed);
+            QCOMPARE(shown.shown.size(), 1);
+            QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+            QVERIFY(shown.lastText().contains(table));
+            data.close();
+        }
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), true)));
+    }
+
+    // Another program holds the database locked for longer than the start
+    // waits: no restart is asked, nothing is altered, and the message names
+    // the file and the lock.
+    void lockedDatabaseAtStartUp()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        sql(data.databaseFile(), oldRingTable(QStringLiteral("ringen"), false));
+        shown.clear();
+        const QString locker = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+            other.setDatabaseName(data.databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QCOMPARE(data.open(), TD1::OpenResult::Failed);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(locker);
+        data.close();
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+        QVERIFY(shown.lastText().contains(QStringLiteral("locked")));
+        QVERIFY(!QFile::exists(TD1::markerFile(data.folder(), false)));
+        QVERIFY(!Database(data.databaseFile()).columns(QStringLiteral("ringen")).contains(QStringLiteral("ringsort")));
+    }
+
+    // A database that cannot be written is said once at start-up; the
+    // screens then cannot start an edit, and no save fails with an error.
+    void unwritableDatabaseIsSaidOnce()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        shown.clear();
+        Unwritable unwritable(data.databaseFile());
+        if (!unwritable.ok)
+            QSKIP("files cannot be made unwritable here");
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
+        QVERIFY(!D1->TSpeler->append());
+        QVERIFY(!D1->TSettings->edit());
+        QVERIFY(!D1->TLanden->remove());
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY(D1->TLanden->recordCount() > 10); // still read
+        data.close();
     }
 
     void unusableDatabase_data()

@@ -203,6 +203,10 @@ private slots:
         }
         QVERIFY(frames[2].delays[0] >= 100 + 10 - slack); // the club screen's pause, then 10 ms
         QVERIFY(frames[4].delays[0] >= 10 - slack);
+        // The device answers at once: its reply follows the checksum byte
+        // without the 100 ms that stood before that byte.
+        for (int i : {1, 3, 5})
+            QVERIFY2(frames[i].delays[0] < 50, qPrintable(QString::number(frames[i].delays[0])));
     }
 
     void faultsTypedAtTheDevice_data()

@@ -70,8 +70,8 @@ private slots:
         QTest::addColumn<int>("dialogue");
         QTest::addColumn<QByteArray>("frame");
         QTest::addColumn<QByteArray>("answer");
-        QTest::addRow("escape, checksum") << int(Dialogue::Escape) << bytes({0x1B, 0x41, 0x47, 0xA4}) << bytes({0x1B, 0x42, 32});
-        QTest::addRow("escape, unknown") << int(Dialogue::Escape) << framed(QByteArrayLiteral("\x1b" "Az")) << bytes({0x1B, 0x42, 99});
+        QTest::addRow("escape, checksum") << int(Dialogue::Escape) << bytes({0x1B, 0x41, 0x47, 0xA4}) << bytes({0x1B, 0x42, 32, 0x7D});
+        QTest::addRow("escape, unknown") << int(Dialogue::Escape) << framed(QByteArrayLiteral("\x1b" "Az")) << bytes({0x1B, 0x42, 99, 0xC0});
         QTest::addRow("wake, checksum") << int(Dialogue::Wake) << QByteArrayLiteral("KWRG\x01") << QByteArray("C");
         QTest::addRow("wake, unknown") << int(Dialogue::Wake) << framed(QByteArrayLiteral("KWRz")) << QByteArray("E");
     }
@@ -91,7 +91,7 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QByteArray>("answer");
         const QByteArray sound = bytes({0x1B, 0x42, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5D});
-        QTest::addRow("status") << "fault status 34" << bytes({0x1B, 0x42, 34});
+        QTest::addRow("status") << "fault status 34" << bytes({0x1B, 0x42, 34, 0x7F});
         QTest::addRow("badsum") << "fault badsum" << bytes({0x1B, 0x42, 0x00, 0x00, 0x00, 0x00, 0x00, 0x5E});
         QTest::addRow("silence") << "fault silence" << QByteArray();
         QTest::addRow("zeros") << "fault zeros 2" << QByteArray(2, '\0') + sound;
@@ -120,7 +120,7 @@ private slots:
         const QByteArray ask = bytes({0x1B, 0x41, 0x47, 0xA3});
         for (int i = 0; i < 3; ++i)
             feed(d, ask);
-        QCOMPARE(sent, bytes({0x1B, 0x42, 33, 0x1B, 0x42, 33, 0x1B, 0x42, 0, 0, 0, 0, 0, 0x5D}));
+        QCOMPARE(sent, bytes({0x1B, 0x42, 33, 0x7E, 0x1B, 0x42, 33, 0x7E, 0x1B, 0x42, 0, 0, 0, 0, 0, 0x5D}));
         d.command(QStringLiteral("fault silence always"));
         sent.clear();
         for (int i = 0; i < 3; ++i)

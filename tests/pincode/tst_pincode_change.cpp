@@ -147,6 +147,55 @@ private slots:
         QCOMPARE(log().state(), Cursor::State::Browse);
     }
 
+    // The store refuses the club record: what the user was typing into the
+    // club screen is still there, with the code it had, and still the record
+    // being edited or entered (not club 1).
+    void clubBeingTypedSurvivesARefusedChange_data()
+    {
+        QTest::addColumn<bool>("newClub");
+        QTest::addRow("club being edited") << false;
+        QTest::addRow("new club being entered") << true;
+    }
+    void clubBeingTypedSurvivesARefusedChange()
+    {
+        QFETCH(bool, newClub);
+        QVERIFY(newClub ? club().append() : club().edit());
+        club().setValue(QStringLiteral("Naam1"), QStringLiteral("Typed"));
+        const QString codeBefore = club().text(QStringLiteral("Pincode"));
+        QSqlQuery refuse = D1->db().prepare(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE %1 ON Maatschappij BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                                                .arg(newClub ? QStringLiteral("INSERT") : QStringLiteral("UPDATE")));
+        D1->db().exec(refuse);
+        QVERIFY_THROWS_EXCEPTION(StoreError, PincodeChange::change(club(), log(), QStringLiteral("222222")));
+        QCOMPARE(club().state(), newClub ? Cursor::State::Insert : Cursor::State::Edit);
+        QCOMPARE(club().text(QStringLiteral("Naam1")), QStringLiteral("Typed"));
+        QCOMPARE(club().text(QStringLiteral("Pincode")), codeBefore);
+        QCOMPARE(club().value(QStringLiteral("ID")).isNull(), newClub);
+        QCOMPARE(rows("logboek"), 0);
+        QSqlQuery drop = D1->db().prepare(QStringLiteral("DROP TRIGGER refuse"));
+        D1->db().exec(drop);
+        QVERIFY(club().post());
+        QCOMPARE(rows("Maatschappij"), newClub ? 2 : 1);
+        QCOMPARE(stored("Maatschappij", "Naam1", club().id()).toString(), QStringLiteral("Typed"));
+        QCOMPARE(stored("Maatschappij", "Pincode", club().id()).toString(), codeBefore);
+        if (newClub)
+            QVERIFY(stored("Maatschappij", "Naam1", 1).toString() != QStringLiteral("Typed"));
+    }
+
+    // Another copy of the program renamed the club meanwhile: the change of
+    // the code does not put the old name back.
+    void changeKeepsWhatAnotherProgramSaved()
+    {
+        club().first();
+        QVERIFY(club().edit());
+        QSqlQuery rename = D1->db().prepare(QStringLiteral("UPDATE Maatschappij SET Naam1 = 'Renamed'"));
+        D1->db().exec(rename);
+        QVERIFY(PincodeChange::change(club(), log(), QStringLiteral("222222")));
+        QCOMPARE(stored("Maatschappij", "Naam1", club().id()).toString(), QStringLiteral("Renamed"));
+        QCOMPARE(stored("Maatschappij", "Pincode", club().id()).toString(), QStringLiteral("222222"));
+        QCOMPARE(club().text(QStringLiteral("Naam1")), QStringLiteral("Renamed"));
+    }
+
     void failedLogSaveLeavesClubCode()
     {
         log().beforePost = [](Cursor &) { throw SilentAbort{}; };

@@ -94,6 +94,39 @@ private slots:
         QCOMPARE(rings.first(), QStringLiteral("BE-99-0000001"));
         QCOMPARE(rings.last(), QStringLiteral("BE-99-0000050"));
     }
+
+    // The database refuses the commit (another program reads the file): the
+    // screen stays open with the user's values, and no ring is stored.
+    void refusedCommitKeepsTheScreenOpen()
+    {
+        QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        ScriptedMessages shown;
+        const QString reader = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery read(other);
+            QVERIFY(read.exec(QStringLiteral("BEGIN")));
+            QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM ringen")) && read.next());
+            const int result = runScreen([] {
+                FormGenereerRingen->Edit1->setText(QStringLiteral("NL"));
+                FormGenereerRingen->Edit2->setText(QStringLiteral("0000001"));
+                FormGenereerRingen->Edit3->setText(QStringLiteral("0000005"));
+                FormGenereerRingen->BitBtn1->click();
+                QVERIFY(FormGenereerRingen->isVisible());
+                QCOMPARE(FormGenereerRingen->Edit1->text(), QStringLiteral("NL"));
+                QCOMPARE(FormGenereerRingen->Edit3->text(), QStringLiteral("0000005"));
+            });
+            QCOMPARE(result, int(QDialog::Rejected));
+            read.finish();
+            QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(reader);
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(shown.shown.first().kind, ScriptedMessages::Shown::Error);
+        QVERIFY(storedRings(fancier).isEmpty());
+    }
 };
 
 QTEST_MAIN(TestGenringen)

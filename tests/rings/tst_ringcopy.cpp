@@ -167,6 +167,38 @@ private slots:
         QVERIFY(!D1->TRingen2->isEditing());
     }
 
+    // Another program holds the database locked past the wait: the copy
+    // fails, the errors reach the error box and the program goes on; once
+    // the lock is gone the rings are read again as stored.
+    void lockedDatabaseIsReportedNotFatal()
+    {
+        setSoftwareType(0);
+        const int to = addFancier(QStringLiteral("PEETERS"));
+        const int from = addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-0000001"));
+        QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        ScriptedMessages shown;
+        const QString locker = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(!copyRingsToFancier(to));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(locker);
+        QVERIFY(!shown.shown.isEmpty());
+        for (const auto &box : std::as_const(shown.shown))
+            QCOMPARE(box.kind, ScriptedMessages::Shown::Error);
+        QVERIFY(shown.lastText().contains(QStringLiteral("locked")));
+        QVERIFY(storedRings(to).isEmpty());
+        D1->TMaatschappij->refresh();
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("ID"), from));
+        QCOMPARE(shownRings(D1->TRingen), QStringList{QStringLiteral("BE-98-0000001")});
+    }
+
     // A pending ring edit that its save rule refuses stops the copy: nothing
     // is copied, the rule speaks once and the user's edit is still there.
     void refusedPendingRingEditStopsTheCopy()

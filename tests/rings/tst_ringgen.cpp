@@ -175,6 +175,80 @@ private slots:
         QCOMPARE(shownRings(D1->TRingen), QStringList{QStringLiteral("BE-98-1234567")});
         QCOMPARE(D1->TRingen->state(), Cursor::State::Browse);
     }
+
+    // The database refuses the commit (another program reads the file): the
+    // series is not reported as written, and nothing of it is stored.
+    void refusedCommitIsNotASuccess()
+    {
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
+        QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        ScriptedMessages shown;
+        const QString reader = QStringLiteral("other-program");
+        bool written = true;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), reader);
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery read(other);
+            QVERIFY(read.exec(QStringLiteral("BEGIN")));
+            QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM ringen")) && read.next());
+            written = generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000003", true), 0);
+            read.finish();
+            QVERIFY(read.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(reader);
+        QVERIFY(!written);
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(shown.shown.first().kind, ScriptedMessages::Shown::Error);
+        QCOMPARE(storedRings(fancier), QStringList{QStringLiteral("BE-98-1234567")});
+        QCOMPARE(shownRings(D1->TRingen), QStringList{QStringLiteral("BE-98-1234567")});
+    }
+
+    // The address being typed on the fancier screen survives a series that
+    // the database refuses.
+    void fancierBeingEditedSurvivesARefusedSeries()
+    {
+        QVERIFY(D1->TSpeler->edit());
+        D1->TSpeler->setValue(QStringLiteral("Gemeente"), QStringLiteral("BRUGGE"));
+        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-0000002' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        D1->db().exec(trigger);
+        ScriptedMessages shown;
+        QVERIFY(!generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000003"), 0));
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Edit);
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Gemeente")), QStringLiteral("BRUGGE"));
+        QVERIFY(D1->TSpeler->post());
+        QSqlQuery q(D1->db().sql());
+        QVERIFY(q.exec(QStringLiteral("SELECT Gemeente FROM Speler WHERE ID = %1").arg(fancier)) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("BRUGGE"));
+    }
+
+    // Moving to the fancier failed to read his rings (a lock): the overwrite
+    // still replaces his whole list instead of adding to it.
+    void overwriteAfterAFailedReadReplacesTheWholeList()
+    {
+        addRing(D1->TRingen, QStringLiteral("NL-05-1111111"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-2222222"));
+        addFancier(QStringLiteral("PEETERS"));
+        QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        const QString locker = QStringLiteral("other-program");
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY_THROWS_EXCEPTION(StoreError, D1->TSpeler->locate(QStringLiteral("ID"), fancier));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(locker);
+        QCOMPARE(D1->TSpeler->id(), fancier);
+        QVERIFY(D1->TRingen->isEmpty());
+        ScriptedMessages shown;
+        QVERIFY(generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000003", true), 0));
+        QCOMPARE(storedRings(fancier), (QStringList{"BE-99-0000001", "BE-99-0000002", "BE-99-0000003"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRingGeneration)

@@ -2,6 +2,7 @@
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "common/ScriptedMessages.h"
+#include "data/RecordRules.h"
 #include "common/TempData.h"
 #include "rings/Genringen.h"
 #include "rings/RingFixtures.h"
@@ -184,6 +185,66 @@ private slots:
         QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
         QCOMPARE(storedFancierCount(), 0);
         QCOMPARE(D1->TSpeler->recordCount(), 0);
+    }
+
+    // Cancel and the close box also drop the pending edits of both ring
+    // grids: a new ring typed and cancelled is not saved later by the move
+    // to another fancier.
+    void cancelDropsPendingRingEdits_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::addColumn<bool>("international");
+        QTest::newRow("cancel button, national") << false << false;
+        QTest::newRow("close box, national") << true << false;
+        QTest::newRow("cancel button, international") << false << true;
+    }
+    void cancelDropsPendingRingEdits()
+    {
+        QFETCH(bool, closeBox);
+        QFETCH(bool, international);
+        const int first = addFancier(QStringLiteral("JANSSENS"));
+        addFancier(QStringLiteral("PEETERS"));
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("ID"), first));
+        openScreens(international ? 5 : 0);
+        showScreen();
+        Cursor *rings = international ? D1->TRingenInt : D1->TRingen;
+        QVERIFY(rings->append());
+        rings->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-99-7777777"));
+        if (closeBox)
+            FormSpeler->close();
+        else
+            FormSpeler->BitBtn2->click();
+        QVERIFY(!FormSpeler->isVisible());
+        QCOMPARE(rings->state(), Cursor::State::Browse);
+        D1->TSpeler->last(); // another fancier is chosen
+        QVERIFY(storedRings(first, international).isEmpty());
+    }
+
+    // On type 0 a linked ring changed so that its rule refuses it, then
+    // Cancel: the refused change is gone, and moving to another fancier
+    // does not ask the rule again.
+    void cancelDropsARingChangeTheRuleRefused()
+    {
+        setSoftwareType(0);
+        const int first = addFancier(QStringLiteral("JANSSENS"));
+        addRing(D1->TRingen, QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
+        addFancier(QStringLiteral("PEETERS"));
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("ID"), first));
+        openScreens(0);
+        showScreen();
+        D1->CollectLinkedElRings();
+        QVERIFY(D1->TRingen->edit());
+        D1->TRingen->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-98-1111111"));
+        ScriptedMessages shown;
+        QVERIFY(!D1->TRingen->post());
+        QCOMPARE(shown.texts(), QStringList{RecordRules::LinkedRingMessage});
+        FormSpeler->BitBtn2->click();
+        QVERIFY(!FormSpeler->isVisible());
+        shown.clear();
+        D1->TSpeler->last();
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("PEETERS"));
+        QVERIFY(shown.texts().isEmpty());
+        QCOMPARE(storedRings(first), QStringList{QStringLiteral("BE-98-1234567")});
     }
 
     void okPostsFancierAndRing()

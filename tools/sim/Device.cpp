@@ -216,6 +216,9 @@ void Device::reply(const Reply &r, bool withData, const QString &note)
         frame += filler + data;
         if (!r.endsSilent)
             frame += check;
+    } else if (escape && withData) {
+        // A refusal is a frame too: ESC 'B', the status and their sum.
+        frame += sum(frame);
     }
     if (r.cutAfter >= 0)
         frame.truncate(r.cutAfter);

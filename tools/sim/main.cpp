@@ -139,8 +139,10 @@ int main(int argc, char **argv)
             const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
             const double now = nowMs();
             for (ssize_t i = 0; i < n; ++i) {
-                device.receive(buffer[i], i == 0 ? now - lastByte : 0.0);
-                lastByte = i == 0 ? now : lastByte;
+                const double delay = i == 0 ? now - lastByte : 0.0;
+                // Before the device answers: its reply is timed from this byte.
+                lastByte = now;
+                device.receive(buffer[i], delay);
             }
         }
         if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
