@@ -66,10 +66,17 @@ TFormVluchten::TFormVluchten(QWidget *parent) : QDialog(parent)
     BitBtn4 = namedButton(this, "BitBtn4");
     BitBtn5 = namedButton(this, "BitBtn5");
     BitBtn6 = namedButton(this, "BitBtn6");
-    SpeedButton1 = namedButton(this, "SpeedButton1", QStringLiteral(">>"));
-    SpeedButton2 = namedButton(this, "SpeedButton2", QStringLiteral(">"));
-    SpeedButton3 = namedButton(this, "SpeedButton3", QStringLiteral("<"));
-    SpeedButton4 = namedButton(this, "SpeedButton4", QStringLiteral("<<"));
+    // The arrows between the lists are small tool buttons, sized by their text.
+    auto arrow = [this](const char *name, const QString &text) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        return b;
+    };
+    SpeedButton1 = arrow("SpeedButton1", QStringLiteral(">>"));
+    SpeedButton2 = arrow("SpeedButton2", QStringLiteral(">"));
+    SpeedButton3 = arrow("SpeedButton3", QStringLiteral("<"));
+    SpeedButton4 = arrow("SpeedButton4", QStringLiteral("<<"));
     BitBtn2 = namedButton(this, "BitBtn2");
     SpeedButton8 = namedButton(this, "SpeedButton8");
     SpeedButton7 = namedButton(this, "SpeedButton7");
@@ -79,7 +86,7 @@ TFormVluchten::TFormVluchten(QWidget *parent) : QDialog(parent)
 
     auto *arrows = new QVBoxLayout;
     arrows->addStretch();
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
+    for (QToolButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
         b->setFixedWidth(44);
         arrows->addWidget(b);
     }
@@ -111,10 +118,10 @@ TFormVluchten::TFormVluchten(QWidget *parent) : QDialog(parent)
     connect(BitBtn4, &QPushButton::clicked, this, &TFormVluchten::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TFormVluchten::BitBtn5Click);
     connect(BitBtn6, &QPushButton::clicked, this, &TFormVluchten::BitBtn6Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFormVluchten::SpeedButton1Click);
-    connect(SpeedButton2, &QPushButton::clicked, this, &TFormVluchten::SpeedButton2Click);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TFormVluchten::SpeedButton3Click);
-    connect(SpeedButton4, &QPushButton::clicked, this, &TFormVluchten::SpeedButton4Click);
+    connect(SpeedButton1, &QToolButton::clicked, this, &TFormVluchten::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &TFormVluchten::SpeedButton2Click);
+    connect(SpeedButton3, &QToolButton::clicked, this, &TFormVluchten::SpeedButton3Click);
+    connect(SpeedButton4, &QToolButton::clicked, this, &TFormVluchten::SpeedButton4Click);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFormVluchten::DBGrid1DblClick);
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TFormVluchten::DBGrid2DblClick);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormVluchten::BitBtn2Click);

@@ -4,6 +4,7 @@
 // send the Velmar list to the device, read it back, and read a badge at
 // the antenna into the current PC race.
 #include <QDialog>
+#include <QToolButton>
 
 class CursorModel;
 class QLabel;
@@ -21,10 +22,10 @@ public:
     QPushButton *BitBtn4;      // Insert (PC list)
     QPushButton *BitBtn5;      // Delete race (PC list)
     QPushButton *BitBtn6;      // Read Badge
-    QPushButton *SpeedButton1; // all PC races to the Velmar list
-    QPushButton *SpeedButton2; // the current PC race to the Velmar list
-    QPushButton *SpeedButton3; // the current Velmar race to the PC list
-    QPushButton *SpeedButton4; // the PC list replaced by the Velmar list
+    QToolButton *SpeedButton1; // all PC races to the Velmar list
+    QToolButton *SpeedButton2; // the current PC race to the Velmar list
+    QToolButton *SpeedButton3; // the current Velmar race to the PC list
+    QToolButton *SpeedButton4; // the PC list replaced by the Velmar list
     QPushButton *BitBtn2;      // Delete race (Velmar list)
     QPushButton *SpeedButton8; // To VELMAR
     QPushButton *SpeedButton7; // From VELMAR

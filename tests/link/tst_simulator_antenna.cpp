@@ -107,7 +107,7 @@ private slots:
         sent.clear();
         feed(d, framed(QByteArray("\x1b" "AE") + licence));
         d.command(QStringLiteral("C"));
-        QCOMPARE(sent, bytes({0x1B, 0x42, 0xFF}));
+        QCOMPARE(sent, framed(bytes({0x1B, 0x42, 0xFF}))); // stopped at the device: a refusal with its sum
     }
 
     void heldChipAnswersTheCodeAtOnce()

@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(sent, framed(bytes({0x1B, 0x42, 0x00}) + "0A1B2C3DUA-E98-1234567V"));
         sent.clear();
         feed(d, framed(QByteArrayLiteral("\x1b" "AP") + bytes({0, 1})));
-        QCOMPARE(sent, bytes({0x1B, 0x42, 0x05})); // no more rings
+        QCOMPARE(sent, framed(bytes({0x1B, 0x42, 0x05}))); // no more rings: a refusal ends with its sum
     }
 
     void keepsARingListOfVariableLength()

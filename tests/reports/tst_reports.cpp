@@ -178,7 +178,7 @@ private slots:
                                << QStringList{"Overzicht liefhebbers van club : De Zwaluw", "Licentie", "Naam",
                                               "Adres", "Gemeente", "Telefoon"};
         QTest::newRow("French") << 3000
-                                << QStringList{"Aperçu des amateurs du club : De Zwaluw", "Licence", "Nom", "Adresse",
+                                << QStringList{"Liste des amateurs du club : De Zwaluw", "Licence", "Nom", "Adresse",
                                                "Localité", "Téléphone"};
     }
     // The captions follow the language in use at each printing.
