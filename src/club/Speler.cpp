@@ -153,14 +153,32 @@ void TFormSpelers::EditLicentieEnter()
 
 // One handler for the five search fields: the field searched is named by
 // the search field's name without "Edit". The first fancier in the list's
-// order whose field begins with the text, case ignored, becomes current;
-// when none does, the selection stays.
+// order whose field begins with the text, case ignored, becomes current.
+// When none does, the list shows no fancier as chosen, and Change and Delete
+// wait for one the user can see: a click on a row or a text that matches.
 void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
 {
     const QString field = searchField->objectName().mid(4);
+    bool found = false;
     guarded([&] {
-        D1->TSpeler->locate(field, searchField->text(), LocateOption::CaseInsensitive | LocateOption::PartialKey);
+        found = D1->TSpeler->locate(field, searchField->text(),
+                                    LocateOption::CaseInsensitive | LocateOption::PartialKey);
     });
+    if (!found) {
+        DBGrid1->selectionModel()->clear();
+        return;
+    }
+    // A match on the fancier already current does not move the cursor: show
+    // him again after a text that matched nothing.
+    const int row = D1->TSpeler->currentRow();
+    if (DBGrid1->currentIndex().row() != row)
+        DBGrid1->setCurrentIndex(model_->index(row, 0));
+}
+
+// Change and Delete act only on the fancier the list shows as chosen.
+bool TFormSpelers::fancierChosen() const
+{
+    return !D1->TSpeler->isEmpty() && DBGrid1->currentIndex().isValid();
 }
 
 void TFormSpelers::BitBtn2Click()
@@ -173,20 +191,22 @@ void TFormSpelers::BitBtn2Click()
 
 void TFormSpelers::BitBtn3Click()
 {
+    if (!fancierChosen())
+        return; // the search text stays, so the user sees why nothing opened
     DBGrid1DblClick();
     EditLicentie->setFocus();
 }
 
 void TFormSpelers::DBGrid1DblClick()
 {
-    if (D1->TSpeler->isEmpty())
+    if (!fancierChosen())
         return;
     FormSpeler->exec();
 }
 
 void TFormSpelers::BitBtn4Click()
 {
-    if (D1->TSpeler->isEmpty())
+    if (!fancierChosen())
         return;
     if (messages().messageBox(LangString(127), LangString(63), Buttons::YesNo, BoxKind::Question) == Answer::Yes) {
         guarded([] { D1->TSpeler->remove(); });

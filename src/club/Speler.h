@@ -42,6 +42,7 @@ protected:
 
 private:
     QList<QLineEdit *> searchFields() const;
+    bool fancierChosen() const;
     void alignSearchFields();
     QWidget *searchIndent_;
     CursorModel *model_;

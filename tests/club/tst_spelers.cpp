@@ -92,8 +92,8 @@ private slots:
     }
 
     // ja finds the first name beginning with ja in any case; a further z
-    // that matches nothing keeps the selection; entering another search
-    // field empties the name field and moves to the first fancier.
+    // that matches nothing leaves no fancier looking chosen; entering another
+    // search field empties the name field and moves to the first fancier.
     void incrementalSearch()
     {
         TFormSpelers *f = FormSpelers;
@@ -104,8 +104,9 @@ private slots:
         QTest::keyClicks(f->EditNaam, QStringLiteral("n"));
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
         QTest::keyClicks(f->EditNaam, QStringLiteral("z"));
-        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
         QCOMPARE(f->EditNaam->text(), QStringLiteral("janz"));
+        QVERIFY(!f->DBGrid1->currentIndex().isValid());
+        QVERIFY(!f->DBGrid1->selectionModel()->hasSelection());
 
         f->EditLicentie->setFocus();
         QVERIFY(f->EditNaam->text().isEmpty());
@@ -118,6 +119,48 @@ private slots:
         QVERIFY(f->EditLicentie->text().isEmpty());
         QTest::keyClicks(f->EditGemeente, QStringLiteral("BR"));
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("Jacobs"));
+    }
+
+    // While the search text matches nothing, Change and Delete act on no
+    // one; a text that matches again, or a click on a row, chooses as before.
+    void searchMissChoosesNothing()
+    {
+        TFormSpelers *f = FormSpelers;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("janz"));
+        QVERIFY(!f->DBGrid1->currentIndex().isValid());
+
+        bool opened = false;
+        whenModal([&opened](QDialog *) { opened = true; });
+        f->BitBtn3->click();
+        f->DBGrid1DblClick();
+        f->BitBtn4->click();
+        QCoreApplication::processEvents(); // a detail screen not opened: the check above ran idle
+        QVERIFY(!opened);
+        QVERIFY(shown.shown.isEmpty());
+        QCOMPARE(storedFancierCount(), 4);
+        QCOMPARE(f->EditNaam->text(), QStringLiteral("janz"));
+
+        // Matching again the fancier the cursor stayed on shows him again.
+        QTest::keyClick(f->EditNaam, Qt::Key_Backspace);
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
+        QCOMPARE(f->DBGrid1->currentIndex().row(), D1->TSpeler->currentRow());
+        QVERIFY(f->DBGrid1->selectionModel()->isRowSelected(D1->TSpeler->currentRow()));
+
+        // A click on a row after a miss chooses that row, and Delete acts on it.
+        QTest::keyClicks(f->EditNaam, QStringLiteral("z"));
+        QVERIFY(!f->DBGrid1->currentIndex().isValid());
+        const QRect adams = f->DBGrid1->visualRect(f->DBGrid1->model()->index(0, 1));
+        QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, adams.center());
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("ADAMS"));
+        QCOMPARE(f->DBGrid1->currentIndex().row(), 0);
+        f->BitBtn4->click();
+        QCOMPARE(shown.shown.size(), 1);
+        QCOMPARE(storedFancierCount(), 3);
+        QVERIFY(!D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("ADAMS")));
+        QVERIFY(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("janssens")));
     }
 
     // Back from Change, the window gives the focus back to the search field

@@ -335,6 +335,49 @@ private slots:
         QCOMPARE(flagDuringDelete.size(), 2);
     }
 
+    void deleteShowsTheNewCurrentPair_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addRow("national") << 0;
+        QTest::addRow("international") << 5;
+    }
+    // After deleting a middle pair, the grid shows the pair the ring list now
+    // stands on, and the next Delete removes that one.
+    void deleteShowsTheNewCurrentPair()
+    {
+        QFETCH(int, type);
+        setSoftwareType(type);
+        Cursor *rings = TFormSpeler::ringCursor();
+        const bool international = rings == D1->TRingenInt;
+        addFancier(QStringLiteral("JANSSENS"));
+        const QStringList pairs{"BE-97-0000001", "BE-98-0000002", "BE-99-0000003"};
+        for (const QString &ring : pairs)
+            addRing(rings, ring);
+        const int id = D1->TSpeler->id();
+        openScreens(type);
+        showScreen();
+        TDBGrid *grid = international ? static_cast<TDBGrid *>(FormSpeler->DB3DGrid2) : FormSpeler->DB3DGrid1;
+        QVERIFY(grid->isVisible());
+        const int ringColumn = grid->cursorModel()->columnOf(QStringLiteral("DBRing"));
+        QVERIFY(rings->locate(QStringLiteral("DBRing"), pairs.at(1)));
+        QCOMPARE(grid->currentIndex().row(), 1);
+
+        FormSpeler->BitBtn5->click();
+        QCOMPARE(storedRings(id, international), (QStringList{pairs.at(0), pairs.at(2)}));
+        const QModelIndex shownPair = grid->currentIndex();
+        QVERIFY(shownPair.isValid());
+        QCOMPARE(shownPair.row(), rings->currentRow());
+        QVERIFY(grid->selectionModel()->isSelected(shownPair));
+        const QString visible = grid->model()->index(shownPair.row(), ringColumn).data().toString();
+        QCOMPARE(visible, rings->text(QStringLiteral("DBRing")));
+
+        FormSpeler->BitBtn5->click();
+        QStringList left{pairs.at(0), pairs.at(2)};
+        left.removeOne(visible);
+        QCOMPARE(storedRings(id, international), left);
+        QCOMPARE(grid->currentIndex().row(), rings->currentRow());
+    }
+
     // Off: the order the rings were added in; on: by year and number at once.
     void sortSwitch()
     {
