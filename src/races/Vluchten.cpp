@@ -79,10 +79,9 @@ TFormVluchten::TFormVluchten(QWidget *parent) : QDialog(parent)
 
     auto *arrows = new QVBoxLayout;
     arrows->addStretch();
-    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4}) {
-        b->setFixedWidth(44);
+    // The arrows take the width the style gives a captioned button.
+    for (QPushButton *b : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4})
         arrows->addWidget(b);
-    }
     arrows->addStretch();
 
     auto *lists = new QGridLayout;
