@@ -40,8 +40,7 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
     buttonGrid_ = menuButtonGrid(this, {butInstellingen, butReadOut, butInfo, butBackup, butClose, butRestore},
                                  QSize(198, 73), QMargins(22, 30, 22, 38), QSize(25, 19));
     // Clubs keep backups of their ring assignments: making and returning a
-    // backup are offered; the information box stays hidden.
-    butInfo->hide();
+    // backup are offered. The information box tells where the data lives.
 
     connect(butInstellingen, &QPushButton::clicked, this, &TFormOverige::butInstellingenClick);
     connect(butReadOut, &QPushButton::clicked, this, &TFormOverige::butReadOutClick);

@@ -1,7 +1,7 @@
 #pragma once
 // The other-functions menu: setup, the flight-data readout (international
-// software types only), making and returning a backup, and close; the
-// information box stays hidden.
+// software types only), making and returning a backup, the information box
+// (where the data lives), and close.
 #include <QDialog>
 
 class Backdrop;

@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/Messages.h"
+#include "app/RingListNotice.h"
 #include "app/SettingsRecord.h"
 #include "app/Strings.h"
 #include "data/Data1.h"
@@ -81,6 +82,7 @@ bool TSoftWareKiezen::confirm()
             return true;
         }
     }
+    const int previousType = D1->softwareType();
     storeSetting(QStringLiteral("TypeSoftware"), type);
 
     const bool international = SoftwareType::usesInternationalRings(type);
@@ -95,6 +97,7 @@ bool TSoftWareKiezen::confirm()
         }
     }
     switchRingGrids(type);
+    tellOfHiddenRings(D1->db(), previousType, type);
     confirmed = true;
     return true;
 }

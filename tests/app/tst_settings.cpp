@@ -302,6 +302,40 @@ private slots:
         QCOMPARE(D1->softwareType(), -1);
     }
 
+    void changeTellsOfHiddenRings_data()
+    {
+        QTest::addColumn<int>("nationalRings");
+        QTest::addColumn<int>("newType");
+        QTest::addColumn<QString>("text"); // empty: nothing said
+        QTest::newRow("national rings, to 5")
+            << 1234 << 5
+            << "This software type shows the international ring list. "
+               "The 1,234 rings of the national list are kept but not shown.";
+        QTest::newRow("no rings, to 5") << 0 << 5 << QString();
+        QTest::newRow("national rings, to 1") << 1234 << 1 << QString();
+    }
+    void changeTellsOfHiddenRings()
+    {
+        QFETCH(int, nationalRings);
+        QFETCH(int, newType);
+        QFETCH(QString, text);
+        D1->db().execStatement(QStringLiteral("DELETE FROM ringen"));
+        if (nationalRings > 0)
+            D1->db().execStatement(
+                QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                               "INSERT INTO ringen (SpelerID, Volgnr, DBRing) SELECT 1, i, 'BE-98-' || i FROM n")
+                    .arg(nationalRings));
+        storeSetting(QStringLiteral("TypeSoftware"), 0);
+        f.messages.answerInput(QStringLiteral("462038"));
+        openSoftwareType();
+        SoftWareKiezen->items[newType]->setChecked(true);
+        SoftWareKiezen->butOK->click();
+        D1->db().execStatement(QStringLiteral("DELETE FROM ringen"));
+        QCOMPARE(D1->softwareType(), newType);
+        QVERIFY(!SoftWareKiezen->isVisible());
+        QCOMPARE(f.messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
+    }
+
     // Last: it removes the international ring table.
     void internationalTypeNeedsItsRingTable()
     {

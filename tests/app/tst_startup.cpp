@@ -228,8 +228,18 @@ private slots:
         QVERIFY(!FormOverige->butInstellingen->isHidden());
         QVERIFY(!FormOverige->butClose->isHidden());
         QVERIFY(!FormOverige->butBackup->isHidden());
-        QVERIFY(FormOverige->butInfo->isHidden());
+        QVERIFY(!FormOverige->butInfo->isHidden());
         QVERIFY(!FormOverige->butRestore->isHidden());
+    }
+
+    void infoButtonOpensTheBox()
+    {
+        FormOverige->FormActivate();
+        QCOMPARE(FormOverige->butInfo->text(), LangString(92));
+        ModalDriver driver; // closes the box again
+        FormOverige->butInfo->click();
+        QCOMPARE(driver.seen, QStringList({"FormAbout"}));
+        QVERIFY(!FormAbout->isVisible());
     }
 
     void menusTakeTexts()
