@@ -153,6 +153,24 @@ bool receiveLists(SerialLink &link, const Cursor &fancier, int type, Received &g
     return link.VerifyChecksum();
 }
 
+// The fields after the licence: both fancier records carry them in the
+// same order, only their widths differ.
+struct FancierWidths {
+    int naam, adres, postcode, gemeente, coordinate;
+};
+constexpr FancierWidths RecordWidths{25, 25, 6, 20, 8};     // "B"
+constexpr FancierWidths ListRecordWidths{21, 26, 7, 21, 9}; // "l"
+
+void readNameAndAddress(Fields &f, FancierDownload::Fancier &r, const FancierWidths &w)
+{
+    r.naam = f.text(w.naam);
+    r.adres = f.text(w.adres);
+    r.postcode = f.text(w.postcode);
+    r.gemeente = f.text(w.gemeente);
+    r.coordx = f.text(w.coordinate);
+    r.coordy = f.text(w.coordinate);
+}
+
 void putFancier(Cursor &fancier, const FancierDownload::Fancier &f)
 {
     if (!fancier.isEditing() && !fancier.edit())
@@ -184,12 +202,7 @@ Fancier fancierFromRecord(const QByteArray &record, int type)
         const QString base = f.text(6);
         r.licentie = base + QLatin1Char('/') + f.text(2);
     }
-    r.naam = f.text(25);
-    r.adres = f.text(25);
-    r.postcode = f.text(6);
-    r.gemeente = f.text(20);
-    r.coordx = f.text(8);
-    r.coordy = f.text(8);
+    readNameAndAddress(f, r, RecordWidths);
     return r;
 }
 
@@ -215,12 +228,7 @@ Fancier fancierFromListRecord(const QByteArray &record)
     Fancier r;
     const QString clubCode = f.text(4);
     r.licentie = clubCode + QLatin1Char('/') + f.text(5);
-    r.naam = f.text(21);
-    r.adres = f.text(26);
-    r.postcode = f.text(7);
-    r.gemeente = f.text(21);
-    r.coordx = f.text(9);
-    r.coordy = f.text(9);
+    readNameAndAddress(f, r, ListRecordWidths);
     return r;
 }
 
