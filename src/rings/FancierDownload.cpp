@@ -153,14 +153,7 @@ bool receiveLists(SerialLink &link, const Cursor &fancier, int type, Received &g
     return link.VerifyChecksum();
 }
 
-// The fields after the licence: both fancier records carry them in the
-// same order, only their widths differ.
-struct FancierWidths {
-    int naam, adres, postcode, gemeente, coordinate;
-};
-constexpr FancierWidths RecordWidths{25, 25, 6, 20, 8};     // "B"
-constexpr FancierWidths ListRecordWidths{21, 26, 7, 21, 9}; // "l"
-
+// The fields after the licence.
 void readNameAndAddress(Fields &f, FancierDownload::Fancier &r, const FancierWidths &w)
 {
     r.naam = f.text(w.naam);
@@ -202,7 +195,7 @@ Fancier fancierFromRecord(const QByteArray &record, int type)
         const QString base = f.text(6);
         r.licentie = base + QLatin1Char('/') + f.text(2);
     }
-    readNameAndAddress(f, r, RecordWidths);
+    readNameAndAddress(f, r, RingByRingFancier);
     return r;
 }
 
@@ -228,7 +221,7 @@ Fancier fancierFromListRecord(const QByteArray &record)
     Fancier r;
     const QString clubCode = f.text(4);
     r.licentie = clubCode + QLatin1Char('/') + f.text(5);
-    readNameAndAddress(f, r, ListRecordWidths);
+    readNameAndAddress(f, r, ListFancier);
     return r;
 }
 
