@@ -153,6 +153,17 @@ bool receiveLists(SerialLink &link, const Cursor &fancier, int type, Received &g
     return link.VerifyChecksum();
 }
 
+// The fields after the licence.
+void readNameAndAddress(Fields &f, FancierDownload::Fancier &r, const FancierWidths &w)
+{
+    r.naam = f.text(w.naam);
+    r.adres = f.text(w.adres);
+    r.postcode = f.text(w.postcode);
+    r.gemeente = f.text(w.gemeente);
+    r.coordx = f.text(w.coordinate);
+    r.coordy = f.text(w.coordinate);
+}
+
 void putFancier(Cursor &fancier, const FancierDownload::Fancier &f)
 {
     if (!fancier.isEditing() && !fancier.edit())
@@ -184,12 +195,7 @@ Fancier fancierFromRecord(const QByteArray &record, int type)
         const QString base = f.text(6);
         r.licentie = base + QLatin1Char('/') + f.text(2);
     }
-    r.naam = f.text(25);
-    r.adres = f.text(25);
-    r.postcode = f.text(6);
-    r.gemeente = f.text(20);
-    r.coordx = f.text(8);
-    r.coordy = f.text(8);
+    readNameAndAddress(f, r, RingByRingFancier);
     return r;
 }
 
@@ -215,12 +221,7 @@ Fancier fancierFromListRecord(const QByteArray &record)
     Fancier r;
     const QString clubCode = f.text(4);
     r.licentie = clubCode + QLatin1Char('/') + f.text(5);
-    r.naam = f.text(21);
-    r.adres = f.text(26);
-    r.postcode = f.text(7);
-    r.gemeente = f.text(21);
-    r.coordx = f.text(9);
-    r.coordy = f.text(9);
+    readNameAndAddress(f, r, ListFancier);
     return r;
 }
 

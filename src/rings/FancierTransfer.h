@@ -25,6 +25,15 @@ QByteArray chipBytes(const QString &elRing);
 // 4 bytes as 8 upper-case hexadecimal digits.
 QString chipText(const QByteArray &bytes);
 
+// The widths of a fancier record's fields, in the order they travel. The
+// record of the ring-by-ring commands and that of the lists differ only in
+// these widths.
+struct FancierWidths {
+    int licence, naam, adres, postcode, gemeente, coordinate;
+};
+inline constexpr FancierWidths RingByRingFancier{8, 25, 25, 6, 20, 8}; // "A" and "B": 100 bytes
+inline constexpr FancierWidths ListFancier{9, 21, 26, 7, 21, 9};       // "L" and "l": 102 bytes
+
 // The sex byte: "V" for a hen, a space for a cock; anything but a space reads as a hen.
 inline char sexByte(bool hen) { return hen ? 'V' : ' '; }
 inline bool isHen(char byte) { return byte != ' '; }

@@ -136,6 +136,15 @@ bool sendRingList(SerialLink &link, const Cursor &fancier, Cursor &rings, int ty
 }
 
 bool postPending(Cursor &c) { return !c.isEditing() || c.post(); }
+
+// The fields after the licence.
+QByteArray nameAndAddress(const Cursor &f, const FancierWidths &w)
+{
+    return WireText::field(field(f, "Naam"), w.naam) + WireText::field(field(f, "Adres"), w.adres)
+        + WireText::field(field(f, "Postcode"), w.postcode) + WireText::field(field(f, "Gemeente"), w.gemeente)
+        + WireText::field(field(f, "Coordx"), w.coordinate) + WireText::field(field(f, "Coordy"), w.coordinate);
+}
+
 } // namespace
 
 namespace FancierUpload {
@@ -188,9 +197,7 @@ QString sendableLicence(const Cursor &fancier, int type)
 QByteArray fancierRecord(const Cursor &f, int type)
 {
     const QString licence = type == GolfStates ? field(f, "Licentie") : QString(field(f, "Licentie")).remove(QLatin1Char('/'));
-    return WireText::field(licence, 8) + WireText::field(field(f, "Naam"), 25) + WireText::field(field(f, "Adres"), 25)
-        + WireText::field(field(f, "Postcode"), 6) + WireText::field(field(f, "Gemeente"), 20)
-        + WireText::field(field(f, "Coordx"), 8) + WireText::field(field(f, "Coordy"), 8);
+    return WireText::field(licence, RingByRingFancier.licence) + nameAndAddress(f, RingByRingFancier);
 }
 
 QByteArray ringRecord(const Cursor &rings, int type)
@@ -205,10 +212,7 @@ QByteArray ringRecord(const Cursor &rings, int type)
 
 QByteArray fancierListRecord(const Cursor &f, int type)
 {
-    return WireText::field(sendableLicence(f, type), 9) + WireText::field(field(f, "Naam"), 21)
-        + WireText::field(field(f, "Adres"), 26) + WireText::field(field(f, "Postcode"), 7)
-        + WireText::field(field(f, "Gemeente"), 21) + WireText::field(field(f, "Coordx"), 9)
-        + WireText::field(field(f, "Coordy"), 9);
+    return WireText::field(sendableLicence(f, type), ListFancier.licence) + nameAndAddress(f, ListFancier);
 }
 
 QByteArray ringEntry(const Cursor &rings, int type)

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh club database for the club tests: clubs added by the cursor the
 // screens use, and values read back from the file itself.
+#include "common/Settings.h"
 #include "common/TempData.h"
 
 #include <QSqlQuery>
@@ -50,15 +51,6 @@ inline int rows(const QString &table)
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(table)) || !q.next())
         return -1;
     return q.value(0).toInt();
-}
-
-inline void setSoftwareType(int type)
-{
-    Cursor &s = *D1->TSettings;
-    s.first();
-    QVERIFY(s.edit());
-    s.setValue(QStringLiteral("TypeSoftware"), double(type));
-    QVERIFY(s.post());
 }
 
 } // namespace ClubFixture

@@ -3,63 +3,33 @@
 // their order, and what a read leaves in the club record.
 #include "ClubFixture.h"
 #include "common/ScriptedMessages.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "club/ClubExchange.h"
 #include "link/Communicatie.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace ClubFixture;
+using namespace ScriptedDevice;
 
-namespace {
-const QByteArray Accepted = bytes({0x1B, 0x42, 0x00, 0x5D});
-
-// The device's answer to G: status 0, the four bytes, their checksum.
-QByteArray clubNumberReply(const QByteArray &number)
-{
-    QByteArray reply = bytes({0x1B, 0x42, 0x00}) + number;
-    return reply + char(sum8(reply));
-}
-
-// The PC's frame of a command with its data.
-QByteArray frame(char command, const QByteArray &data)
-{
-    QByteArray f = bytes({0x1B, 0x41}) + command + data;
-    return f + char(sum8(f));
-}
-} // namespace
-
-class TestClubExchange : public QObject {
+class TestClubExchange : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    std::unique_ptr<TempData> data;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
-    QList<qint64> writeTimes; // ms since the start of the test, one per byte written
-    QElapsedTimer clock;
+    WriteClock written;
 
     Cursor &club() { return *D1->TMaatschappij; }
 
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
-        link.settings = [] { return LinkSettings{0, 0}; };
-        writeTimes.clear();
-        clock.start();
-        port->onWrite = [this](ScriptedPort &, const QByteArray &b) {
-            for (int i = 0; i < b.size(); ++i)
-                writeTimes << clock.elapsed();
-        };
+        startScripted([] { return LinkSettings{0, 0}; });
+        if (QTest::currentTestFailed())
+            return;
+        written.watch(*port);
         club().first();
     }
-    void cleanup() { data.reset(); }
+    void cleanup() { stopScripted(); }
 
     void sendsClubNumberThenPincode()
     {
@@ -73,7 +43,7 @@ private slots:
         QCOMPARE(shown.texts(), QStringList{LangString(77)});
         QVERIFY(port->incoming.isEmpty());
         // The PIN code frame starts at least 100 ms after the club number's checksum.
-        const qint64 gap = writeTimes.at(clubFrame.size()) - writeTimes.at(clubFrame.size() - 1);
+        const qint64 gap = written.times.at(clubFrame.size()) - written.times.at(clubFrame.size() - 1);
         QVERIFY2(gap >= 100, qPrintable(QString::number(gap)));
     }
 
@@ -205,7 +175,7 @@ private slots:
         QFETCH(QByteArray, held);
         QFETCH(QString, clubId);
         setClub(QStringLiteral("0555"), QStringLiteral("654321"));
-        port->incoming = clubNumberReply(held);
+        port->incoming = reply(held);
         ScriptedMessages shown;
         QVERIFY(ClubExchange::readClubNumber(club(), link));
         QCOMPARE(port->written, bytes({0x1B, 0x41, 0x47, 0xA3}));
@@ -218,9 +188,10 @@ private slots:
         QCOMPARE(stored("Maatschappij", "ClubID", club().id()).toString(), clubId);
     }
 
+    // The device's answer to G: status 0, the four bytes, their checksum.
     void specimenReply()
     {
-        QCOMPARE(clubNumberReply("0123"), bytes({0x1B, 0x42, 0x00, 0x30, 0x31, 0x32, 0x33, 0x23}));
+        QCOMPARE(reply("0123"), bytes({0x1B, 0x42, 0x00, 0x30, 0x31, 0x32, 0x33, 0x23}));
     }
 
     void cancelAfterReadKeepsClubNumber()

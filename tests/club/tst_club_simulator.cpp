@@ -2,23 +2,17 @@
 // pseudo-terminal with loftmate-sim at the far end.
 #include "ClubFixture.h"
 #include "common/ScriptedMessages.h"
-#include "link/SimulatorProcess.h"
+#include "link/SimulatedDevice.h"
 #include "app/Strings.h"
 #include "club/ClubExchange.h"
 #include "link/Communicatie.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace ClubFixture;
 
-class TestClubSimulator : public QObject {
+class TestClubSimulator : public QObject, private SimulatedDevice {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    SimulatorProcess sim;
-    SerialLink link;
-    std::unique_ptr<TempData> data;
 
     Cursor &club() { return *D1->TMaatschappij; }
 
@@ -26,19 +20,14 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        QVERIFY2(sim.start({QStringLiteral("--type"), QStringLiteral("0")}, dir.filePath(QStringLiteral("sim.log"))),
-                 "loftmate-sim did not start");
+        QVERIFY2(startDevice(0), "loftmate-sim did not start");
         link.settings = [] { return LinkSettings{0, 0}; };
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        openFreshData(data);
+        if (QTest::currentTestFailed())
+            return;
         club().first();
     }
-    void cleanup()
-    {
-        sim.stop();
-        link.Open(-1); // let go of the pseudo-terminal
-        data.reset();
-    }
+    void cleanup() { stopDevice(); }
 
     void sendThenReadBack()
     {

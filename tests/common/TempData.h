@@ -4,6 +4,7 @@
 #include "data/Data1.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 class TempData {
@@ -26,3 +27,11 @@ private:
     QByteArray previous_;
     std::unique_ptr<TD1> d1_;
 };
+
+// A fresh installation in a temporary data folder, opened as D1. The test
+// has failed when it did not open.
+inline void openFreshData(std::unique_ptr<TempData> &data)
+{
+    data = std::make_unique<TempData>();
+    QCOMPARE(data->open(), TD1::OpenResult::Ready);
+}

@@ -1,69 +1,23 @@
 // The table store's cursor semantics on a small table of its own.
+#include "ClubsAndPeople.h"
 #include "common/ScriptedMessages.h"
-#include "data/Cursor.h"
 #include "data/CursorModel.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-const TableDef Clubs{QStringLiteral("club"), QStringLiteral("club.db"),
-                     {{QStringLiteral("ID"), FieldType::AutoInc, 0}, {QStringLiteral("Naam"), FieldType::Text, 10}},
-                     {}};
-const TableDef People{QStringLiteral("person"), QStringLiteral("person.db"),
-                      {{QStringLiteral("ID"), FieldType::AutoInc, 0},
-                       {QStringLiteral("ClubID"), FieldType::Number, 0},
-                       {QStringLiteral("Naam"), FieldType::Text, 10},
-                       {QStringLiteral("Town"), FieldType::Text, 8},
-                       {QStringLiteral("Paid"), FieldType::Logical, 0}},
-                      {{QStringLiteral("ByName"), {QStringLiteral("ClubID"), QStringLiteral("Naam")}},
-                       {QStringLiteral("ByTown"), {QStringLiteral("Town"), QStringLiteral("Naam")}}}};
-} // namespace
+using namespace ClubsAndPeople;
 
-class TestCursor : public QObject {
+class TestCursor : public QObject, private ClubsAndPeople::Store {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    std::unique_ptr<Cursor> clubs, people;
-
-    void add(Cursor &c, const QVariantMap &values)
-    {
-        QVERIFY(c.append());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            c.setValue(it.key(), it.value());
-        QVERIFY(c.post());
-    }
-
-    QStringList names(Cursor &c)
-    {
-        QStringList n;
-        for (int r = 0; r < c.rowCount(); ++r)
-            n << c.valueAt(r, QStringLiteral("Naam")).toString();
-        return n;
-    }
 
 private slots:
     void init()
     {
-        people.reset();
-        clubs.reset();
-        db.reset();
-        QFile::remove(dir.filePath(QStringLiteral("t.sqlite")));
-        db = std::make_unique<Database>(dir.filePath(QStringLiteral("t.sqlite")));
-        QVERIFY(db->isOpen());
-        db->createTable(Clubs);
-        db->createTable(People);
-        clubs = std::make_unique<Cursor>(*db, Clubs, QStringLiteral("clubs"));
-        people = std::make_unique<Cursor>(*db, People, QStringLiteral("people"));
-        clubs->open();
-        people->setIndexName(QStringLiteral("ByName"));
-        people->setMaster(clubs.get(), QStringLiteral("ClubID"));
-        people->open();
-        add(*clubs, {{"Naam", "North"}});
-        add(*clubs, {{"Naam", "South"}});
-        clubs->first();
+        create();
+        if (QTest::currentTestFailed())
+            return;
+        addTwoClubs();
     }
 
     void statesAndRecordNumber()

@@ -1,27 +1,17 @@
 // What the store does when something goes wrong: a rolled-back transaction,
 // a read that fails half-way, a lock held by another program, two cursors
 // (or two programs) saving the same record, values that do not fit a field.
+#include "ClubsAndPeople.h"
 #include "common/ScriptedMessages.h"
-#include "data/Cursor.h"
 
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <limits>
 
+using namespace ClubsAndPeople;
+
 namespace {
-const TableDef Clubs{QStringLiteral("club"), QStringLiteral("club.db"),
-                     {{QStringLiteral("ID"), FieldType::AutoInc, 0}, {QStringLiteral("Naam"), FieldType::Text, 10}},
-                     {}};
-const TableDef People{QStringLiteral("person"), QStringLiteral("person.db"),
-                      {{QStringLiteral("ID"), FieldType::AutoInc, 0},
-                       {QStringLiteral("ClubID"), FieldType::Number, 0},
-                       {QStringLiteral("Naam"), FieldType::Text, 10},
-                       {QStringLiteral("Town"), FieldType::Text, 8},
-                       {QStringLiteral("Paid"), FieldType::Logical, 0}},
-                      {{QStringLiteral("ByName"), {QStringLiteral("ClubID"), QStringLiteral("Naam")}},
-                       {QStringLiteral("ByTown"), {QStringLiteral("Town"), QStringLiteral("Naam")}}}};
 
 // A second connection to the same file: another program holding a lock.
 class OtherProgram {
@@ -53,30 +43,10 @@ private:
 };
 } // namespace
 
-class TestStoreSafety : public QObject {
+class TestStoreSafety : public QObject, private ClubsAndPeople::Store {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    std::unique_ptr<Cursor> clubs, people, writer;
-
-    QString file() const { return dir.filePath(QStringLiteral("t.sqlite")); }
-
-    void add(Cursor &c, const QVariantMap &values)
-    {
-        QVERIFY(c.append());
-        for (auto it = values.begin(); it != values.end(); ++it)
-            c.setValue(it.key(), it.value());
-        QVERIFY(c.post());
-    }
-
-    QStringList names(Cursor &c)
-    {
-        QStringList n;
-        for (int r = 0; r < c.rowCount(); ++r)
-            n << c.valueAt(r, QStringLiteral("Naam")).toString();
-        return n;
-    }
+    std::unique_ptr<Cursor> writer; // a second cursor on the people, without a master
 
     QVariant stored(const QString &statement)
     {
@@ -99,25 +69,12 @@ private slots:
     void init()
     {
         writer.reset();
-        people.reset();
-        clubs.reset();
-        db.reset();
-        QFile::remove(file());
-        db = std::make_unique<Database>(file());
-        QVERIFY(db->isOpen());
-        db->createTable(Clubs);
-        db->createTable(People);
-        clubs = std::make_unique<Cursor>(*db, Clubs, QStringLiteral("clubs"));
-        people = std::make_unique<Cursor>(*db, People, QStringLiteral("people"));
+        create();
+        if (QTest::currentTestFailed())
+            return;
         writer = std::make_unique<Cursor>(*db, People, QStringLiteral("writer"));
-        clubs->open();
-        people->setIndexName(QStringLiteral("ByName"));
-        people->setMaster(clubs.get(), QStringLiteral("ClubID"));
-        people->open();
         writer->open();
-        add(*clubs, {{"Naam", "North"}});
-        add(*clubs, {{"Naam", "South"}});
-        clubs->first();
+        addTwoClubs();
         add(*people, {{"Naam", "anna"}, {"Town", "Gent"}});
     }
 

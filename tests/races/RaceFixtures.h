@@ -1,6 +1,7 @@
 #pragma once
 // The race-badge lists of a fresh club database: races added by the
 // cursors the screens use, and the lists read back from the file itself.
+#include "common/Settings.h"
 #include "common/TempData.h"
 #include "rings/AntennaWindow.h"
 
@@ -73,15 +74,6 @@ inline void refuseInserts(const QString &table)
     QSqlQuery trigger = D1->db().prepare(QStringLiteral(
         "CREATE TRIGGER refuse BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(table));
     D1->db().exec(trigger);
-}
-
-inline void setSoftwareType(int type)
-{
-    Cursor &s = *D1->TSettings;
-    s.first();
-    QVERIFY(s.edit());
-    s.setValue(QStringLiteral("TypeSoftware"), double(type));
-    QVERIFY(s.post());
 }
 
 } // namespace RaceFixtures

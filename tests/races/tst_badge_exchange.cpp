@@ -3,7 +3,7 @@
 // reply leaves in the lists, and the lists after a failure.
 #include "RaceFixtures.h"
 #include "common/ScriptedMessages.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "data/InitialData.h"
 #include "link/Communicatie.h"
@@ -13,26 +13,9 @@
 
 using namespace RaceFixtures;
 using namespace BadgeExchange;
+using namespace ScriptedDevice;
 
 namespace {
-const QByteArray Accepted = bytes({0x1B, 0x42, 0x00, 0x5D});
-
-// The device's reply: status 0, the data, their checksum.
-QByteArray reply(const QByteArray &data)
-{
-    QByteArray r = bytes({0x1B, 0x42, 0x00}) + data;
-    return r + char(sum8(r));
-}
-
-// The PC's frame of a command with its data.
-QByteArray frame(char command, const QByteArray &data = {})
-{
-    QByteArray f = bytes({0x1B, 0x41}) + command + data;
-    return f + char(sum8(f));
-}
-
-QByteArray padded(const QByteArray &text, int width) { return text.leftJustified(width, '\0', true); }
-
 // One race record as it travels.
 QByteArray record(const QByteArray &badge, const QByteArray &name)
 {
@@ -40,12 +23,9 @@ QByteArray record(const QByteArray &badge, const QByteArray &name)
 }
 } // namespace
 
-class TestBadgeExchange : public QObject {
+class TestBadgeExchange : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    std::unique_ptr<TempData> data;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
     std::unique_ptr<SimulatedEscape> escape;
 
     Cursor &pc() { return *D1->TVlucht1; }
@@ -63,12 +43,9 @@ class TestBadgeExchange : public QObject {
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
-        link.settings = [] { return LinkSettings{0, 0}; };
+        startScripted([] { return LinkSettings{0, 0}; });
+        if (QTest::currentTestFailed())
+            return;
         // A wait for a byte the script does not hold ends as by Escape.
         escape = std::make_unique<SimulatedEscape>(1);
     }

@@ -3,14 +3,13 @@
 #include "RaceFixtures.h"
 #include "common/ScriptedMessages.h"
 #include "link/EscapeWatch.h"
-#include "link/SimulatorProcess.h"
+#include "link/SimulatedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "races/BadgeExchange.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace RaceFixtures;
@@ -51,15 +50,9 @@ private:
 };
 } // namespace
 
-class TestBadgeSimulator : public QObject {
+class TestBadgeSimulator : public QObject, private SimulatedDevice {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    SimulatorProcess sim;
-    SerialLink link;
-    std::unique_ptr<TempData> data;
-
-    QString logPath() const { return dir.filePath(QStringLiteral("sim.log")); }
     Cursor &pc() { return *D1->TVlucht1; }
     Cursor &velmar() { return *D1->TVlucht2; }
 
@@ -67,17 +60,11 @@ private slots:
     void init()
     {
         QVERIFY(dir.isValid());
-        QVERIFY2(sim.start({QStringLiteral("--type"), QStringLiteral("0")}, logPath()), "loftmate-sim did not start");
+        QVERIFY2(startDevice(0), "loftmate-sim did not start");
         link.settings = [] { return LinkSettings{0, 0}; };
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        openFreshData(data);
     }
-    void cleanup()
-    {
-        sim.stop();
-        link.Open(-1); // let go of the pseudo-terminal
-        data.reset();
-    }
+    void cleanup() { stopDevice(); }
 
     void sendThenReadBack()
     {

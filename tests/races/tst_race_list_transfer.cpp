@@ -2,23 +2,19 @@
 // for byte, its pauses, the refusal of a list that is not 96 races long,
 // and a device that refuses the list.
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "races/RaceListTransfer.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
-class TestRaceListTransfer : public QObject {
+using namespace ScriptedDevice;
+
+class TestRaceListTransfer : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    std::unique_ptr<TempData> data;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
-    QList<qint64> writeTimes; // ms since the start, one per byte written
-    QElapsedTimer clock;
+    WriteClock written;
 
     Cursor &races() { return *D1->TVluchten; }
 
@@ -34,20 +30,12 @@ class TestRaceListTransfer : public QObject {
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
-        link.settings = [] { return LinkSettings{1, 0}; };
-        writeTimes.clear();
-        clock.start();
-        port->onWrite = [this](ScriptedPort &, const QByteArray &b) {
-            for (int i = 0; i < b.size(); ++i)
-                writeTimes << clock.elapsed();
-        };
+        startScripted([] { return LinkSettings{1, 0}; });
+        if (QTest::currentTestFailed())
+            return;
+        written.watch(*port);
     }
-    void cleanup() { data.reset(); }
+    void cleanup() { stopScripted(); }
 
     void sendsFlagsAndNamesByteForByte()
     {
@@ -81,9 +69,9 @@ private slots:
         // 100 ms after the command byte and 60 ms before it the first flag,
         // 10 ms more before its name; 60 ms before each further flag.
         const int commandByte = 7, firstFlag = 8, firstName = 9, secondFlag = 22;
-        QVERIFY(writeTimes[firstFlag] - writeTimes[commandByte] >= 160);
-        QVERIFY(writeTimes[firstName] - writeTimes[firstFlag] >= 10);
-        QVERIFY(writeTimes[secondFlag] - writeTimes[firstName] >= 60);
+        QVERIFY(written.times[firstFlag] - written.times[commandByte] >= 160);
+        QVERIFY(written.times[firstName] - written.times[firstFlag] >= 10);
+        QVERIFY(written.times[secondFlag] - written.times[firstName] >= 60);
     }
 
     void aNameLongerThanTheFieldIsCut()

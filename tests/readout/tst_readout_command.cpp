@@ -3,6 +3,7 @@
 // same bytes as the screen's readout and never wait for ever.
 #include "ReadoutFixture.h"
 #include "UnitFeeder.h"
+#include "common/Settings.h"
 #include "common/TempData.h"
 #include "link/Communicatie.h"
 #include "link/SimulatorProcess.h"
@@ -30,11 +31,7 @@ class TestReadoutCommand : public QObject {
     void setSoftwareType(int type)
     {
         QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        Cursor &settings = *D1->TSettings;
-        settings.first();
-        QVERIFY(settings.edit());
-        settings.setValue(QStringLiteral("TypeSoftware"), type);
-        QVERIFY(settings.post());
+        ::setSoftwareType(type);
         data->close();
     }
 

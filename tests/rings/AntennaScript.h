@@ -6,7 +6,29 @@
 // them; what the program writes stays in port.written.
 #include "link/ScriptedPort.h"
 
+#include <QCoreApplication>
 #include <QList>
+
+// Never a test that hangs: Escape is seen after many queries. With
+// `runEvents` timers run while the link waits, as under the application's
+// watch.
+class LateEscape final : public EscapeWatch {
+public:
+    explicit LateEscape(bool runEvents = false) : runEvents_(runEvents) { previous_ = setEscapeWatch(this); }
+    ~LateEscape() override { setEscapeWatch(previous_); }
+    int queries = 0;
+    bool escapePressed() override { return ++queries > 20000; }
+    bool escapeDown() override { return false; }
+    void idle() override
+    {
+        if (runEvents_)
+            QCoreApplication::processEvents();
+    }
+
+private:
+    bool runEvents_;
+    EscapeWatch *previous_;
+};
 
 struct AntennaScript {
     ScriptedPort &port;

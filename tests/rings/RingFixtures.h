@@ -2,21 +2,15 @@
 // Fanciers and rings for the tests of the fancier and ring screens: written
 // through D1's cursors, read back straight from the database so a test sees
 // what is stored rather than what a cursor shows.
+#include "common/Settings.h"
 #include "data/Data1.h"
+#include "link/ScriptedDevice.h"
 
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTest>
 
 namespace fixtures {
-
-inline void setSoftwareType(int type)
-{
-    D1->TSettings->first();
-    QVERIFY(D1->TSettings->edit());
-    D1->TSettings->setValue(QStringLiteral("TypeSoftware"), type);
-    QVERIFY(D1->TSettings->post());
-}
 
 // A posted fancier of the current club; the cursor stays on him.
 inline int addFancier(const QString &naam, const QString &licentie = QString(), const QString &extra = QString())
@@ -68,6 +62,15 @@ inline QStringList storedRings(int spelerId, bool international = false,
     while (q.next())
         list << q.value(0).toString();
     return list;
+}
+
+// The fancier JANSSENS of KERKSTRAAT 1, 2000 ANTWERPEN, at 4512/3312, in a
+// record of 100 bytes as it travels to and from the device ("A" and "B").
+inline QByteArray janssensRecord(const QByteArray &licence)
+{
+    using ScriptedDevice::padded;
+    return padded(licence, 8) + padded("JANSSENS", 25) + padded("KERKSTRAAT 1", 25) + padded("2000", 6)
+        + padded("ANTWERPEN", 20) + padded("4512", 8) + padded("3312", 8);
 }
 
 inline int storedFancierCount()

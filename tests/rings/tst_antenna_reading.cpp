@@ -4,8 +4,7 @@
 #include "AntennaScript.h"
 #include "app/Strings.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/Communicatie.h"
+#include "link/ScriptedDevice.h"
 #include "rings/AntennaReading.h"
 #include "rings/AntennaWindow.h"
 #include "rings/RingFixtures.h"
@@ -14,6 +13,7 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 using AntennaReading::Mode;
 
 namespace {
@@ -60,12 +60,9 @@ private:
 };
 } // namespace
 
-class TestAntennaReading : public QObject {
+class TestAntennaReading : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    TempData *data = nullptr;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
     RecordingWindow *window = nullptr;
 
     void useType(int type)
@@ -76,18 +73,15 @@ class TestAntennaReading : public QObject {
 private slots:
     void init()
     {
-        data = new TempData;
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
+        startScripted();
+        if (QTest::currentTestFailed())
+            return;
         window = new RecordingWindow;
     }
     void cleanup()
     {
         delete window;
-        delete data;
-        data = nullptr;
+        stopScripted();
     }
 
     // ---- the 'k' reading of the wake-word devices ----

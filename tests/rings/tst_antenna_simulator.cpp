@@ -2,16 +2,14 @@
 // pseudo-terminal with loftmate-sim at the far end, in both dialogues.
 #include "app/Strings.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
+#include "link/SimulatedDevice.h"
 #include "link/Communicatie.h"
 #include "link/EscapeWatch.h"
-#include "link/SimulatorProcess.h"
 #include "rings/ReadingRun.h"
 #include "rings/RingFind.h"
 #include "rings/RingFixtures.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fixtures;
@@ -39,13 +37,9 @@ private:
 const QString A = QStringLiteral("0A1B2C3D"), B = QStringLiteral("00FFEE01"), E = QStringLiteral("EEEEEEEE");
 } // namespace
 
-class TestAntennaSimulator : public QObject {
+class TestAntennaSimulator : public QObject, private SimulatedDevice {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    SimulatorProcess sim;
-    SerialLink link;
-    std::unique_ptr<TempData> data;
     int fancier = -1;
 
     bool international(int type) const { return type == 3 || type == 5 || type == 6; }
@@ -53,10 +47,10 @@ class TestAntennaSimulator : public QObject {
 
     void start(int type)
     {
-        QVERIFY2(sim.start({QStringLiteral("--type"), QString::number(type)}, dir.filePath(QStringLiteral("sim.log"))),
-                 "loftmate-sim did not start");
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        QVERIFY2(startDevice(type), "loftmate-sim did not start");
+        openFreshData(data);
+        if (QTest::currentTestFailed())
+            return;
         setSoftwareType(type);
         fancier = addFancier(QStringLiteral("PEETERS"), QStringLiteral("123456/72"));
         addRing(rings(type), QStringLiteral("BE-98-0000001"));
@@ -65,12 +59,7 @@ class TestAntennaSimulator : public QObject {
 
 private slots:
     void init() { QVERIFY(dir.isValid()); }
-    void cleanup()
-    {
-        sim.stop();
-        link.Open(-1); // let go of the pseudo-terminal
-        data.reset();
-    }
+    void cleanup() { stopDevice(); }
 
     void readingRun_data()
     {

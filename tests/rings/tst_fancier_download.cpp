@@ -3,8 +3,7 @@
 // anything goes wrong before the whole list is in.
 #include "RingFixtures.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "rings/FancierDownload.h"
@@ -13,44 +12,23 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 
 namespace {
-QByteArray pad(const QByteArray &text, int width) { return text.leftJustified(width, '\0', true); }
-
-// The device's answers: escape status 0, the data, the checksum; the
-// wake-word device's 'O' to the wake word, then 'O', the data, the checksum.
-QByteArray escReply(const QByteArray &data = {})
-{
-    const QByteArray r = bytes({0x1B, 0x42, 0x00}) + data;
-    return r + char(sum8(r));
-}
-QByteArray wakeReply(const QByteArray &data = {})
-{
-    const QByteArray r = QByteArrayLiteral("O") + data;
-    return QByteArrayLiteral("O") + r + char(sum8(r));
-}
 const QByteArray EndOfList = bytes({0x1B, 0x42, 0x05});
 const QByteArray NoAnswerFromSlave = bytes({0x1B, 0x42, 34});
 
-QByteArray recordB(const QByteArray &licence)
-{
-    return pad(licence, 8) + pad("JANSSENS", 25) + pad("KERKSTRAAT 1", 25) + pad("2000", 6) + pad("ANTWERPEN", 20)
-        + pad("4512", 8) + pad("3312", 8);
-}
 QByteArray recordL(const QByteArray &licence)
 {
-    return pad(licence, 9) + pad("PEETERS", 21) + pad("DORP 2", 26) + pad("3000", 7) + pad("LEUVEN", 21)
-        + pad("1", 9) + pad("2", 9);
+    return padded(licence, 9) + padded("PEETERS", 21) + padded("DORP 2", 26) + padded("3000", 7) + padded("LEUVEN", 21)
+        + padded("1", 9) + padded("2", 9);
 }
 QByteArray count(int n) { return bytes({n >> 8, n & 0xFF}); }
 } // namespace
 
-class TestFancierDownload : public QObject {
+class TestFancierDownload : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    std::unique_ptr<TempData> data;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
     int spelerId = 0;
 
     Cursor *rings() { return &FancierTransfer::rings(D1->softwareType()); }
@@ -71,14 +49,9 @@ class TestFancierDownload : public QObject {
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
-        link.settings = [] { return LinkSettings{D1->softwareType(), 0}; };
+        startScripted([] { return LinkSettings{D1->softwareType(), 0}; });
     }
-    void cleanup() { data.reset(); }
+    void cleanup() { stopScripted(); }
 
     void ringByRing_data()
     {
@@ -102,10 +75,10 @@ private slots:
         setUp(type);
         const int width = type == 4 ? 14 : 13;
         auto sent = [type](const QByteArray &n) { return type == 4 ? n.left(2) + 'x' + n.mid(2) : n; };
-        port->incoming = escReply("0123") + escReply(recordB(licenceSent)) + escReply()
-            + escReply("0A1B2C3D" + pad(ringNumberSent, width) + 'V')
-            + escReply("00000001" + pad(sent("BE-99-7654321"), width) + ' ')
-            + escReply("0000000X" + pad(sent("BE-99-7654322"), width) + 'X') + EndOfList;
+        port->incoming = reply("0123") + reply(janssensRecord(licenceSent)) + reply()
+            + reply("0A1B2C3D" + padded(ringNumberSent, width) + 'V')
+            + reply("00000001" + padded(sent("BE-99-7654321"), width) + ' ')
+            + reply("0000000X" + padded(sent("BE-99-7654322"), width) + 'X') + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(FancierDownload::download(link));
@@ -139,7 +112,7 @@ private slots:
     void aDeviceWithoutRingsLeavesNone()
     {
         setUp(0);
-        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply() + EndOfList;
+        port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply() + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(FancierDownload::download(link));
@@ -160,8 +133,8 @@ private slots:
             + QByteArray("NL05") + "000" + "7654321" + ' ' + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00});
         QTest::addRow("type 1") << 1 << national << QStringList{"BE-98-1234567", "NL-05-7654321"}
                                 << QStringList{"0A1B2C3D", "0012ABFF"} << QStringList{"1", "0"} << QStringList{};
-        const QByteArray international = QByteArray("NL") + '\0' + "05" + pad("1234567", 16) + ' ' + pad("BLUE", 4)
-            + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00}) + QByteArray("DV") + '\0' + "03" + pad("0123456789ABCDEF", 16) + 'Q'
+        const QByteArray international = QByteArray("NL") + '\0' + "05" + padded("1234567", 16) + ' ' + padded("BLUE", 4)
+            + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00}) + QByteArray("DV") + '\0' + "03" + padded("0123456789ABCDEF", 16) + 'Q'
             + "GREY" + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00});
         QTest::addRow("type 3") << 3 << international << QStringList{"NL-05-1234567", "DV-03-0123456789ABCDEF"}
                                 << QStringList{"0012ABFF", "FFFFFFFF"} << QStringList{"0", "1"} << QStringList{"BLUE", "GREY"};
@@ -227,13 +200,13 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<QByteArray>("answers");
         QTest::addColumn<QString>("linkMessage");
-        const QByteArray ring = escReply("0A1B2C3D" + pad("BE-98-1234567", 13) + 'V');
-        const QByteArray start = escReply("0123") + escReply(recordB("12345672")) + escReply();
+        const QByteArray ring = reply("0A1B2C3D" + padded("BE-98-1234567", 13) + 'V');
+        const QByteArray start = reply("0123") + reply(janssensRecord("12345672")) + reply();
         QTest::addRow("device error at the third ring") << 0 << start + ring + ring + NoAnswerFromSlave << LangString(36);
-        QByteArray badSum = escReply("0A1B2C3D" + pad("BE-98-1234568", 13) + 'V');
+        QByteArray badSum = reply("0A1B2C3D" + padded("BE-98-1234568", 13) + 'V');
         badSum[badSum.size() - 1] = char(badSum.back() + 1);
         QTest::addRow("wrong checksum at the third ring") << 0 << start + ring + ring + badSum << LangString(37);
-        QTest::addRow("cable pulled at the third ring") << 0 << start + ring + ring + escReply().left(3) + "0A1B"
+        QTest::addRow("cable pulled at the third ring") << 0 << start + ring + ring + reply().left(3) + "0A1B"
                                                         << LangString(37);
         const QByteArray entry = QByteArray("BE98") + "000" + "1234567" + 'V' + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00});
         QByteArray list = wakeReply(recordL("01234567")) + wakeReply(count(3) + entry + entry + entry);
@@ -267,9 +240,9 @@ private slots:
         D1->db().execStatement(QStringLiteral(
             "CREATE TRIGGER refuse_new_rings BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-7654321' "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
-            + escReply("0A1B2C3D" + pad("BE-98-1234567", 13) + 'V')
-            + escReply("00000001" + pad("BE-99-7654321", 13) + ' ') + EndOfList;
+        port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply()
+            + reply("0A1B2C3D" + padded("BE-98-1234567", 13) + 'V')
+            + reply("00000001" + padded("BE-99-7654321", 13) + ' ') + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(!FancierDownload::download(link));
@@ -283,8 +256,8 @@ private slots:
     {
         setUp(0);
         D1->linkedElRings.clear();
-        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
-            + escReply("0A1B2C3D" + pad("BE-90-0000001", 13) + 'V') + EndOfList;
+        port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply()
+            + reply("0A1B2C3D" + padded("BE-90-0000001", 13) + 'V') + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(FancierDownload::download(link));
@@ -298,8 +271,8 @@ private slots:
         setUp(0);
         D1->CollectLinkedElRings();
         QVERIFY(D1->linkedElRings.contains(QStringLiteral("11111111")));
-        port->incoming = escReply("0123") + escReply(recordB("12345672")) + escReply()
-            + escReply("11111111" + pad("BE-91-0000009", 13) + ' ') + EndOfList;
+        port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply()
+            + reply("11111111" + padded("BE-91-0000009", 13) + ' ') + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(FancierDownload::download(link));

@@ -4,15 +4,13 @@
 // rings as they were.
 #include "RingFixtures.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/SimulatorProcess.h"
+#include "link/SimulatedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "rings/FancierDownload.h"
 #include "rings/FancierTransfer.h"
 #include "rings/FancierUpload.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace fixtures;
@@ -54,13 +52,8 @@ QString licenceFor(int type)
 }
 } // namespace
 
-class TestFancierSimulator : public QObject {
+class TestFancierSimulator : public QObject, private SimulatedDevice {
     Q_OBJECT
-
-    QTemporaryDir dir;
-    SimulatorProcess sim;
-    SerialLink link;
-    std::unique_ptr<TempData> data;
     int spelerId = 0;
 
     Cursor *rings() { return &FancierTransfer::rings(D1->softwareType()); }
@@ -68,8 +61,7 @@ class TestFancierSimulator : public QObject {
 
     void start(int type)
     {
-        QVERIFY2(sim.start({QStringLiteral("--type"), QString::number(type)}, dir.filePath(QStringLiteral("sim.log"))),
-                 "loftmate-sim did not start");
+        QVERIFY2(startDevice(type), "loftmate-sim did not start");
         link.settings = [type] { return LinkSettings{type, 0}; };
         setSoftwareType(type);
     }
@@ -112,15 +104,9 @@ private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        openFreshData(data);
     }
-    void cleanup()
-    {
-        sim.stop();
-        link.Open(-1); // let go of the pseudo-terminal
-        data.reset();
-    }
+    void cleanup() { stopDevice(); }
 
     void roundTrip_data()
     {

@@ -3,8 +3,7 @@
 // device that fails in the middle.
 #include "RingFixtures.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "rings/FancierTransfer.h"
@@ -13,53 +12,26 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 
 namespace {
-QByteArray pad(const QByteArray &text, int width) { return text.leftJustified(width, '\0', true); }
-
-// A frame of the escape dialogue to the device.
-QByteArray escFrame(char command, const QByteArray &data = {})
-{
-    const QByteArray f = bytes({0x1B, 0x41}) + command + data;
-    return f + char(sum8(f));
-}
-// A frame of the wake-word dialogue, with the wake word before it.
-QByteArray wakeFrame(char command, const QByteArray &data = {})
-{
-    const QByteArray f = QByteArrayLiteral("KWR") + command + data;
-    return QByteArrayLiteral("KWRT") + f + char(sum8(f));
-}
-// The device accepts: escape status 0 with its checksum; the presence check
-// answers with 4 bytes; the wake-word device answers the wake word and then
-// its acknowledgement with checksum.
-const QByteArray EscAccepted = bytes({0x1B, 0x42, 0x00, 0x5D});
-QByteArray escClubNumber()
-{
-    const QByteArray r = bytes({0x1B, 0x42, 0x00}) + "0123";
-    return r + char(sum8(r));
-}
+// The presence check answers with 4 bytes; the wake-word device answers the
+// wake word and then its acknowledgement with checksum.
+QByteArray escClubNumber() { return reply("0123"); }
 const QByteArray WakeAccepted = QByteArrayLiteral("OO\x4F");
 
-QByteArray fancierA(const QByteArray &licence)
-{
-    return pad(licence, 8) + pad("JANSSENS", 25) + pad("KERKSTRAAT 1", 25) + pad("2000", 6) + pad("ANTWERPEN", 20)
-        + pad("4512", 8) + pad("3312", 8);
-}
 QByteArray fancierL(const QByteArray &licence)
 {
-    return pad(licence, 9) + pad("JANSSENS", 21) + pad("KERKSTRAAT 1", 26) + pad("2000", 7) + pad("ANTWERPEN", 21)
-        + pad("4512", 9) + pad("3312", 9);
+    return padded(licence, 9) + padded("JANSSENS", 21) + padded("KERKSTRAAT 1", 26) + padded("2000", 7) + padded("ANTWERPEN", 21)
+        + padded("4512", 9) + padded("3312", 9);
 }
 QByteArray position(int p) { return bytes({p >> 8, p & 0xFF}); }
 QByteArray raceList96() { return QByteArray(96, '\0'); }
 } // namespace
 
-class TestFancierUpload : public QObject {
+class TestFancierUpload : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    std::unique_ptr<TempData> data;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
     int spelerId = 0;
 
     void setUp(int type, const QString &licence)
@@ -81,15 +53,12 @@ class TestFancierUpload : public QObject {
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
-        link.settings = [] { return LinkSettings{D1->softwareType(), 0}; };
+        startScripted([] { return LinkSettings{D1->softwareType(), 0}; });
+        if (QTest::currentTestFailed())
+            return;
         FancierTransfer::seedTrailer(12345);
     }
-    void cleanup() { data.reset(); }
+    void cleanup() { stopScripted(); }
 
     void ringByRingBytes_data()
     {
@@ -121,13 +90,13 @@ private slots:
         addRing(rings(), type == 4 ? QStringLiteral("BEL97-7654321") : QStringLiteral("BE-97-7654321"),
                 QStringLiteral("00000001"), false);
         addRing(rings(), ring[0], ring[1], ring[2] == QLatin1String("1"));
-        port->incoming = escClubNumber() + EscAccepted + EscAccepted + EscAccepted + EscAccepted;
+        port->incoming = escClubNumber() + Accepted + Accepted + Accepted + Accepted;
         ScriptedMessages shown;
         QVERIFY(FancierUpload::upload(link));
 
         const QByteArray firstRing = type == 4 ? QByteArray("00000001BEL-97-7654321 ") : QByteArray("00000001BE-97-7654321 ");
-        const QByteArray expected = escFrame('G') + escFrame('A', fancierA(licenceSent))
-            + escFrame('O', position(0) + firstRing) + escFrame('O', position(1) + ringSent) + escFrame('Q');
+        const QByteArray expected = frame('G') + frame('A', janssensRecord(licenceSent))
+            + frame('O', position(0) + firstRing) + frame('O', position(1) + ringSent) + frame('Q');
         QCOMPARE(port->written.toHex(' '), expected.toHex(' '));
         QCOMPARE(shown.texts(), QStringList{LangString(77)});
         QVERIFY(!shown.busyVisible);
@@ -148,9 +117,9 @@ private slots:
         const QByteArray national = QByteArray("BE98") + "000" + "1234567" + 'V' + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00});
         QTest::addRow("type 1, club code licence") << 1 << "0123/4567" << QByteArray("01234567") << national;
         QTest::addRow("type 2, licence with check digits") << 2 << "123456/72" << QByteArray("12345672") << national;
-        const QByteArray international = QByteArray("NL") + '\0' + "05" + pad("1234567", 16) + ' ' + pad("BLUE", 4)
+        const QByteArray international = QByteArray("NL") + '\0' + "05" + padded("1234567", 16) + ' ' + padded("BLUE", 4)
             + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00})
-            + QByteArray("NL") + '\0' + "05" + pad("7654321ABCDEFGHI", 16) + 'V' + pad("RED", 4)
+            + QByteArray("NL") + '\0' + "05" + padded("7654321ABCDEFGHI", 16) + 'V' + padded("RED", 4)
             + bytes({0xFF, 0xFF, 0xFF, 0xFE, 0x00});
         QTest::addRow("type 3") << 3 << "0123/4567" << QByteArray("01234567") << international;
         QTest::addRow("type 6, licence as entered") << 6 << "0123/456" << QByteArray("0123/456") << international;
@@ -191,11 +160,11 @@ private slots:
     {
         QFETCH(int, type);
         setUp(type, QStringLiteral("123456/72"));
-        port->incoming = type == 0 ? escClubNumber() + EscAccepted + EscAccepted : WakeAccepted + WakeAccepted + WakeAccepted;
+        port->incoming = type == 0 ? escClubNumber() + Accepted + Accepted : WakeAccepted + WakeAccepted + WakeAccepted;
         ScriptedMessages shown;
         QVERIFY(FancierUpload::upload(link));
         const QByteArray expected = type == 0
-            ? escFrame('G') + escFrame('A', fancierA("12345672")) + escFrame('Q')
+            ? frame('G') + frame('A', janssensRecord("12345672")) + frame('Q')
             : wakeFrame('V', raceList96()) + wakeFrame('L', fancierL("12345672"))
                 + wakeFrame('R', position(0) + bytes({0x3B, 0xC5, 0x00}));
         QCOMPARE(port->written.toHex(' '), expected.toHex(' '));
@@ -249,7 +218,7 @@ private slots:
         const int other = addFancier(QStringLiteral("PEETERS"), QStringLiteral("12348100"));
         addRing(rings(), QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
         QVERIFY(D1->TSpeler->locate(QStringLiteral("ID"), other));
-        port->incoming = escClubNumber() + EscAccepted + EscAccepted + EscAccepted;
+        port->incoming = escClubNumber() + Accepted + Accepted + Accepted;
         ScriptedMessages shown;
         QVERIFY(FancierUpload::upload(link));
     }
@@ -282,13 +251,13 @@ private slots:
         addRing(rings(), QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
         addRing(rings(), QStringLiteral("BE-99-1234567"), QStringLiteral("0A1B2C3E"));
         const QByteArray noAnswerFromSlave = bytes({0x1B, 0x42, 34});
-        port->incoming = escClubNumber() + EscAccepted + EscAccepted + noAnswerFromSlave;
+        port->incoming = escClubNumber() + Accepted + Accepted + noAnswerFromSlave;
         ScriptedMessages shown;
         QVERIFY(!FancierUpload::upload(link));
         QCOMPARE(shown.texts(), QStringList{LangString(36)});
         QVERIFY(!shown.busyVisible);
         // Nothing after the refused ring: no third ring, no closing command.
-        QVERIFY(port->written.endsWith(escFrame('O', position(1) + "0A1B2C3DBE-98-1234567 ")));
+        QVERIFY(port->written.endsWith(frame('O', position(1) + "0A1B2C3DBE-98-1234567 ")));
     }
 
     void theTrailerFollowsTheGenerator()
@@ -309,7 +278,7 @@ private slots:
         addRing(rings(), QStringLiteral("NL-05-1234567"), QStringLiteral("0012AB"), true, QStringLiteral("RED"));
         rings()->first();
         QCOMPARE(FancierUpload::ringEntry(*rings(), 3),
-                 QByteArray("NL") + '\0' + "05" + pad("1234567", 16) + 'V' + pad("RED", 4) + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
+                 QByteArray("NL") + '\0' + "05" + padded("1234567", 16) + 'V' + padded("RED", 4) + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00}));
     }
 
     void chipCodes_data()

@@ -4,8 +4,7 @@
 #include "AntennaScript.h"
 #include "app/Strings.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/Communicatie.h"
+#include "link/ScriptedDevice.h"
 #include "rings/ReadingRun.h"
 #include "rings/RingFind.h"
 #include "rings/RingFixtures.h"
@@ -14,32 +13,17 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 
 namespace {
-// Never a test that hangs: Escape is seen after many queries.
-class LateEscape final : public EscapeWatch {
-public:
-    LateEscape() { previous_ = setEscapeWatch(this); }
-    ~LateEscape() override { setEscapeWatch(previous_); }
-    int queries = 0;
-    bool escapePressed() override { return ++queries > 20000; }
-    bool escapeDown() override { return false; }
-
-private:
-    EscapeWatch *previous_;
-};
-
 const QString A = QStringLiteral("0A0A0A0A"), B = QStringLiteral("0B0B0B0B"), C = QStringLiteral("0C0C0C0C"),
               D = QStringLiteral("0D0D0D0D"), E = QStringLiteral("0E0E0E0E");
 QByteArray pigeon(const QString &code) { return QByteArray::fromHex(code.toLatin1()); }
 } // namespace
 
-class TestReadingRun : public QObject {
+class TestReadingRun : public QObject, private ScriptedDevice::Fixture {
     Q_OBJECT
 
-    TempData *data = nullptr;
-    SerialLink link;
-    ScriptedPort *port = nullptr;
     int fancier = -1;
 
     Cursor *rings(int type) { return type == 3 || type == 5 || type == 6 ? D1->TRingenInt : D1->TRingen; }
@@ -60,17 +44,9 @@ class TestReadingRun : public QObject {
 private slots:
     void init()
     {
-        data = new TempData;
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        link.setPort(std::move(p));
+        startScripted();
     }
-    void cleanup()
-    {
-        delete data;
-        data = nullptr;
-    }
+    void cleanup() { stopScripted(); }
 
     // Started on the third of five rings: rings 3, 4 and 5 are filled, then
     // new rings are added until the user stops at the device.

@@ -3,9 +3,8 @@
 #include "AntennaScript.h"
 #include "app/ModalDriver.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
 #include "club/Kiesliefhebber.h"
-#include "link/Communicatie.h"
+#include "link/ScriptedDevice.h"
 #include "rings/Genringen.h"
 #include "rings/Kiesduif.h"
 #include "rings/RingFixtures.h"
@@ -21,22 +20,9 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 
 namespace {
-class LateEscape final : public EscapeWatch {
-public:
-    LateEscape() { previous_ = setEscapeWatch(this); }
-    ~LateEscape() override { setEscapeWatch(previous_); }
-    int queries = 0;
-    bool escapePressed() override { return ++queries > 20000; }
-    bool escapeDown() override { return false; }
-    // Timers run while the link waits, as under the application's watch.
-    void idle() override { QCoreApplication::processEvents(); }
-
-private:
-    EscapeWatch *previous_;
-};
-
 const QString A = QStringLiteral("0A0A0A0A"), B = QStringLiteral("0B0B0B0B");
 QByteArray pigeon(const QString &code) { return QByteArray::fromHex(code.toLatin1()); }
 
@@ -90,7 +76,7 @@ private:
 class TestRingReadingScreens : public QObject {
     Q_OBJECT
 
-    TempData *data = nullptr;
+    std::unique_ptr<TempData> data;
     ScriptedPort *port = nullptr;
     int fancier = -1;
 
@@ -114,11 +100,10 @@ class TestRingReadingScreens : public QObject {
 private slots:
     void init()
     {
-        data = new TempData;
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        serialLink().setPort(std::move(p));
+        openFreshData(data);
+        if (QTest::currentTestFailed())
+            return;
+        port = attachPort(serialLink());
     }
     void cleanup()
     {
@@ -127,8 +112,7 @@ private slots:
         FormGenereerRingen = nullptr;
         FormKiesLiefhebber = nullptr;
         FormKiesDuif = nullptr;
-        delete data;
-        data = nullptr;
+        data.reset();
     }
 
     void choiceWindow()
@@ -189,7 +173,7 @@ private slots:
         device.pigeons = {pigeon(A), pigeon(B), AntennaScript::keyC()};
         device.attach();
         ScriptedMessages shown;
-        LateEscape escape;
+        LateEscape escape(true);
         FormSpeler->BitBtn6->click();
         QCOMPARE(storedRings(fancier, false, QStringLiteral("ELRing")), (QStringList{QString(), QString(), A, B}));
         QVERIFY(shown.shown.isEmpty());
@@ -208,7 +192,7 @@ private slots:
         DialogDriver driver(FormKiesDuif);
         driver.actions = {choose(1, true), choose(2, false)};
         ScriptedMessages shown;
-        LateEscape escape;
+        LateEscape escape(true);
         FormSpeler->BitBtn6->click();
         QCOMPARE(driver.shown(), 2);
         QCOMPARE(storedRings(fancier, false, QStringLiteral("ELRing")), (QStringList{QString(), A, QString()}));
@@ -230,7 +214,7 @@ private slots:
         device.attach();
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
-        LateEscape escape;
+        LateEscape escape(true);
         FormSpeler->BitBtn3->click();
         QCOMPARE(shown.texts(), QStringList{QStringLiteral("Delete ring BE-98-0000001")});
         QCOMPARE(storedRings(fancier), (QStringList{QStringLiteral("BE-98-0000002"), QStringLiteral("BE-98-0000003")}));

@@ -3,8 +3,7 @@
 // their outcome.
 #include "RingFixtures.h"
 #include "common/ScriptedMessages.h"
-#include "common/TempData.h"
-#include "link/ScriptedPort.h"
+#include "link/ScriptedDevice.h"
 #include "app/Strings.h"
 #include "link/Communicatie.h"
 #include "rings/Spelerdetail.h"
@@ -14,6 +13,7 @@
 #include <QtTest>
 
 using namespace fixtures;
+using namespace ScriptedDevice;
 
 class TestSpelerdetailTransfer : public QObject {
     Q_OBJECT
@@ -24,12 +24,10 @@ class TestSpelerdetailTransfer : public QObject {
 private slots:
     void init()
     {
-        data = std::make_unique<TempData>();
-        QCOMPARE(data->open(), TD1::OpenResult::Ready);
-        auto p = std::make_unique<ScriptedPort>();
-        port = p.get();
-        serialLink().setPort(std::move(p));
-        serialLink().settings = [] { return LinkSettings{D1->softwareType(), 0}; };
+        openFreshData(data);
+        if (QTest::currentTestFailed())
+            return;
+        port = attachPort(serialLink(), [] { return LinkSettings{D1->softwareType(), 0}; });
         setSoftwareType(0);
         addFancier(QStringLiteral("JANSSENS"), QStringLiteral("123456/72"));
         FormSpeler = new TFormSpeler;
