@@ -259,6 +259,8 @@ bool replaceRings(const std::vector<Ring> &rings, int type)
     bool replaced = false;
     try {
         target.refresh();
+        if (target.readFailed()) // only a whole old list may be replaced
+            throw SilentAbort();
         QHash<QString, QString> oldColor;
         {
             Transaction transaction(target.database());

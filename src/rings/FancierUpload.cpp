@@ -238,6 +238,13 @@ bool upload(SerialLink &link)
     if (!postPending(fancier) || !postPending(rings))
         return false;
     rings.setIndexName(QStringLiteral("OpRingSort"));
+    // A list that failed to read would send only part of the rings as if
+    // it were all of them: it is read again, and a second failure stops the
+    // upload with the store's error before any byte is sent.
+    if (rings.readFailed())
+        rings.refresh();
+    if (rings.readFailed())
+        return false;
     const bool secondWasOpen = second.isOpen();
     if (!secondWasOpen)
         second.open();

@@ -9,6 +9,8 @@
 #include "rings/FancierTransfer.h"
 #include "rings/FancierUpload.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace fixtures;
@@ -209,6 +211,40 @@ private slots:
         QCOMPARE(shown.texts(), QStringList{message});
         QVERIFY(port->written.isEmpty());
         QVERIFY(port->openedNames.isEmpty());
+    }
+
+    // A ring list that failed to read (another program held the database)
+    // is read again before it is sent: never a part of the rings as if it
+    // were all of them.
+    void aListThatFailedToReadIsReadAgain()
+    {
+        setUp(0, QStringLiteral("123456/72"));
+        QVERIFY(D1->TSpeler->post());
+        addRing(rings(), QStringLiteral("BE-97-7654321"), QStringLiteral("00000001"), false);
+        addRing(rings(), QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"), true);
+        rings()->setIndexName(QStringLiteral("OpRingSort"));
+        QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        const QString locker = QStringLiteral("other-program");
+        {
+            ScriptedMessages quiet;
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), locker);
+            other.setDatabaseName(data->databaseFile());
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            try {
+                rings()->refresh();
+            } catch (const StoreError &) {
+            }
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(locker);
+        QVERIFY(rings()->readFailed());
+        port->incoming = escClubNumber() + Accepted + Accepted + Accepted + Accepted;
+        ScriptedMessages shown;
+        QVERIFY(FancierUpload::upload(link));
+        QCOMPARE(port->written.count(QByteArray("\x1b" "AO")), 2);
+        QCOMPARE(shown.texts(), QStringList{LangString(77)});
     }
 
     void theSameRingAtAnotherFancierIsAllowed()
