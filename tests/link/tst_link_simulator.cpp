@@ -197,9 +197,14 @@ private slots:
         for (int i : {0, 2, 4}) {
             const LoggedFrame &f = frames[i];
             QCOMPARE(f.direction, QStringLiteral("RX"));
-            QVERIFY2(f.delays[1] >= 10 - slack, qPrintable(QString::number(f.delays[1])));
-            QVERIFY2(f.delays[2] >= 100 - slack, qPrintable(QString::number(f.delays[2])));
-            QVERIFY2(f.delays[3] >= 100 - slack, qPrintable(QString::number(f.delays[3])));
+            // The simulator stamps a byte when it reads it: a byte read late
+            // moves time from the pause after it into the pause before it.
+            // So each byte is measured from the ESC: at least the sum of the
+            // pauses before it.
+            const double toA = f.delays[1], toCommand = toA + f.delays[2], toData = toCommand + f.delays[3];
+            QVERIFY2(toA >= 10 - slack, qPrintable(QString::number(toA)));
+            QVERIFY2(toCommand >= 10 + 100 - slack, qPrintable(QString::number(toCommand)));
+            QVERIFY2(toData >= 10 + 100 + 100 - slack, qPrintable(QString::number(toData)));
         }
         QVERIFY(frames[2].delays[0] >= 100 + 10 - slack); // the club screen's pause, then 10 ms
         QVERIFY(frames[4].delays[0] >= 10 - slack);
