@@ -11,6 +11,7 @@
 #include "data/RecordRules.h"
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid3D.h"
+#include "BenchClub.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,9 +35,7 @@ void fillClub(const QString &folder)
     Transaction t(db);
     QSqlQuery fancier = db.prepare(QStringLiteral(
         "INSERT INTO Speler (MaatschappijID, Licentie, Naam, Adres, Gemeente) VALUES (1, ?, ?, ?, ?)"));
-    QSqlQuery ring = db.prepare(QStringLiteral(
-        "INSERT INTO ringen (SpelerID, Volgnr, DBRing, ELRing, Geslacht, ringsort) VALUES (?, ?, ?, ?, ?, ?)"));
-    auto *random = QRandomGenerator::global();
+    QSqlQuery ring = BenchClub::prepareRingInsert(db);
     const QStringList names{"PEETERS", "JANSSENS", "MAES", "JACOBS", "MERTENS", "WILLEMS", "CLAES", "GOOSSENS"};
     for (int f = 1; f <= Fanciers; ++f) {
         fancier.addBindValue(QStringLiteral("%1").arg(100000 + f));
@@ -46,18 +45,7 @@ void fillClub(const QString &folder)
         db.exec(fancier);
         const qint64 id = fancier.lastInsertId().toLongLong();
         const int rings = f == 1 ? RingsOfTheBigOne : RingsEach;
-        for (int r = 0; r < rings; ++r) {
-            const QString dbRing = QStringLiteral("BE-%1-%2")
-                                       .arg(10 + random->bounded(15), 2, 10, QLatin1Char('0'))
-                                       .arg(random->bounded(10000000), 7, 10, QLatin1Char('0'));
-            ring.addBindValue(double(id));
-            ring.addBindValue(r + 1);
-            ring.addBindValue(dbRing);
-            ring.addBindValue(QStringLiteral("%1").arg(random->bounded(0x7fffffff), 8, 16, QLatin1Char('0')).toUpper());
-            ring.addBindValue(r % 2 == 0);
-            ring.addBindValue(RecordRules::ringSortKey(dbRing));
-            db.exec(ring);
-        }
+        BenchClub::addRings(db, ring, id, rings);
     }
     t.commit();
 }

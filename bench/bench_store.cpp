@@ -5,6 +5,7 @@
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
+#include "BenchClub.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,8 +26,7 @@ void fillClub(const QString &folder)
     Transaction t(db);
     QSqlQuery fancier = db.prepare(QStringLiteral(
         "INSERT INTO Speler (MaatschappijID, Licentie, Naam, Gemeente) VALUES (1, ?, ?, ?)"));
-    QSqlQuery ring = db.prepare(QStringLiteral(
-        "INSERT INTO ringen (SpelerID, Volgnr, DBRing, ELRing, Geslacht, ringsort) VALUES (?, ?, ?, ?, ?, ?)"));
+    QSqlQuery ring = BenchClub::prepareRingInsert(db);
     auto *random = QRandomGenerator::global();
     for (int f = 1; f <= Fanciers; ++f) {
         fancier.addBindValue(QStringLiteral("%1").arg(f, 8, 10, QLatin1Char('0')));
@@ -34,18 +34,7 @@ void fillClub(const QString &folder)
         fancier.addBindValue(QStringLiteral("Town %1").arg(f % 40));
         db.exec(fancier);
         const qint64 id = fancier.lastInsertId().toLongLong();
-        for (int r = 0; r < RingsEach; ++r) {
-            const QString dbRing = QStringLiteral("BE-%1-%2")
-                                       .arg(10 + random->bounded(15), 2, 10, QLatin1Char('0'))
-                                       .arg(random->bounded(10000000), 7, 10, QLatin1Char('0'));
-            ring.addBindValue(double(id));
-            ring.addBindValue(r + 1);
-            ring.addBindValue(dbRing);
-            ring.addBindValue(QStringLiteral("%1").arg(random->bounded(0x7fffffff), 8, 16, QLatin1Char('0')).toUpper());
-            ring.addBindValue(r % 2 == 0);
-            ring.addBindValue(RecordRules::ringSortKey(dbRing));
-            db.exec(ring);
-        }
+        BenchClub::addRings(db, ring, id, RingsEach);
     }
     t.commit();
 }
