@@ -1,6 +1,6 @@
 // How long generating a series of 701 rings for one fancier takes, through
 // the ring cursor with its save rules, as the ring generation screen does.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Data1.h"
 #include "rings/RingGeneration.h"
 

@@ -4,7 +4,7 @@
 // moves through the lists, and prints how long each step takes until it is
 // painted.
 #include "app/Forms.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/Speler.h"
 #include "data/Data1.h"
 #include "data/Database.h"

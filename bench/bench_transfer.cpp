@@ -3,7 +3,7 @@
 // measured beside two floors: the sum of the pauses the device dialogue
 // mandates, and that sum plus every byte sent and received at 9600 baud
 // with 8 data bits and 2 stop bits (11 bits a byte: 872.7 bytes a second).
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
 #include "races/RaceListTransfer.h"

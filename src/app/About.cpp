@@ -1,8 +1,8 @@
 #include "app/About.h"
 
 #include "app/Artwork.h"
-#include "app/Registry.h"
-#include "app/Strings.h"
+#include "base/Registry.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Cursor.h"
 #include "data/Database.h"
 

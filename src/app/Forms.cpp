@@ -14,7 +14,7 @@
 #include "club/Maatschappij.h"
 #include "club/Speler.h"
 #include "data/Data1.h"
-#include "link/Combusy.h"
+#include "ui/Combusy.h"
 #include "link/Communicatie.h"
 #include "pincode/Pincode1.h"
 #include "pincode/Pincode2.h"

@@ -1,6 +1,6 @@
 #include "app/Kiestaal.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

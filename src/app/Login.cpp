@@ -1,9 +1,9 @@
 #include "app/Login.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/SettingsRecord.h"
 #include "app/Softwareinst.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 

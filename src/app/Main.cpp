@@ -4,10 +4,10 @@
 #include "app/Forms.h"
 #include "app/LinkAccess.h"
 #include "app/Login.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/Settings.h"
 #include "app/SettingsRecord.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 

@@ -4,7 +4,7 @@
 #include "app/Artwork.h"
 #include "app/Forms.h"
 #include "app/Settings.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "backup/DataBackup.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"

@@ -1,6 +1,6 @@
 #include "app/RingListNotice.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Database.h"
 #include "data/SoftwareType.h"
 #include "data/Tables.h"

@@ -2,10 +2,10 @@
 
 #include "app/Kiestaal.h"
 #include "app/LinkAccess.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/SettingsRecord.h"
 #include "app/Softwareinst.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "app/Wachtwoord.h"
 #include "data/Data1.h"
 #include "link/PortDiscovery.h"

@@ -1,10 +1,10 @@
 #include "app/Softwareinst.h"
 
 #include "app/Forms.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/RingListNotice.h"
 #include "app/SettingsRecord.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 

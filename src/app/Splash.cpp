@@ -2,7 +2,7 @@
 
 #include "app/Artwork.h"
 #include "app/Main.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "app/Wachtwoord.h"
 
 #include "app/Login.h"
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/SettingsRecord.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/WidgetMessages.h"
 
-#include "link/Combusy.h"
+#include "ui/Combusy.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -2,7 +2,7 @@
 // The message service of the running program: message boxes with the
 // program's captions and buttons, the standard error box and the busy
 // window.
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 class WidgetMessages final : public MessageService {
 public:

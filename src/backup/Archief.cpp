@@ -1,7 +1,7 @@
 #include "backup/Archief.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "backup/Backup.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "backup/DataBackup.h"
 #include "data/Data1.h"
 #include "ui/FormParts.h"

@@ -1,8 +1,8 @@
 #include "backup/DataBackup.h"
 
-#include "app/Messages.h"
-#include "app/Registry.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Registry.h"
+#include "base/Strings.h"
 #include "backup/Archief.h"
 #include "data/Data1.h"
 #include "data/Tables.h"

@@ -1,7 +1,7 @@
 #include "club/ClubExchange.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Cursor.h"
 #include "data/RecordRules.h"
 #include "data/Tables.h"

@@ -1,6 +1,6 @@
 #include "club/Kiesliefhebber.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "rings/RingCopy.h"
 #include "ui/DBGrid.h"

@@ -1,6 +1,6 @@
 #include "club/Landen.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/ClubExchange.h"
 #include "data/Data1.h"
 #include "ui/DBGrid3D.h"

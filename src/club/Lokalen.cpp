@@ -1,7 +1,7 @@
 #include "club/Lokalen.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "club/ClubExchange.h"
 #include "club/Maatschappij.h"
 #include "data/Data1.h"

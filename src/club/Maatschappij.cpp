@@ -1,7 +1,7 @@
 #include "club/Maatschappij.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "club/ClubExchange.h"
 #include "club/Landen.h"
 #include "data/Data1.h"

@@ -1,7 +1,7 @@
 #include "club/Speler.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "rings/Spelerdetail.h"
 #include "transfer/TransferButtons.h"

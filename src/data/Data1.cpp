@@ -1,7 +1,7 @@
 #include "data/Data1.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/InitialData.h"
 #include "data/RecordRules.h"
 #include "data/SoftwareType.h"

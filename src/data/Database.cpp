@@ -1,6 +1,6 @@
 #include "data/Database.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Cursor.h"
 
 #include <QAtomicInt>

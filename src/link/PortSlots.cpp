@@ -1,6 +1,6 @@
 #include "link/PortSlots.h"
 
-#include "app/Registry.h"
+#include "base/Registry.h"
 
 #include <QtGlobal>
 

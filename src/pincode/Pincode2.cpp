@@ -1,7 +1,7 @@
 #include "pincode/Pincode2.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "pincode/PincodeChange.h"
 #include "ui/DBGrid.h"

@@ -1,6 +1,6 @@
 #include "pincode/PincodeDialog.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

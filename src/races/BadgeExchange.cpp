@@ -1,7 +1,7 @@
 #include "races/BadgeExchange.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Cursor.h"
 #include "data/InitialData.h"
 #include "link/Communicatie.h"

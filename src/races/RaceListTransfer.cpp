@@ -1,7 +1,7 @@
 #include "races/RaceListTransfer.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
 #include "link/WireText.h"

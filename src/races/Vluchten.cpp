@@ -1,6 +1,6 @@
 #include "races/Vluchten.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
 #include "races/BadgeExchange.h"

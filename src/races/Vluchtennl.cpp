@@ -1,6 +1,6 @@
 #include "races/Vluchtennl.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
 #include "races/RaceListTransfer.h"

@@ -1,6 +1,6 @@
 #include "reports/BandedReport.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "reports/RepLiefhebber.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "reports/ReportData.h"

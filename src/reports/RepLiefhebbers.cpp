@@ -1,6 +1,6 @@
 #include "reports/RepLiefhebbers.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "reports/ReportData.h"
 

@@ -1,6 +1,6 @@
 #include "rings/FancierTransfer.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 

@@ -1,7 +1,7 @@
 #include "rings/FancierUpload.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "link/Communicatie.h"

@@ -1,6 +1,6 @@
 #include "rings/Genringen.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "rings/RingGeneration.h"
 #include "ui/FormParts.h"

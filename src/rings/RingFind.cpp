@@ -1,6 +1,6 @@
 #include "rings/RingFind.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "rings/AntennaReading.h"

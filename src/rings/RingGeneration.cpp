@@ -1,7 +1,7 @@
 #include "rings/RingGeneration.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Cursor.h"
 
 int leadingNumber(const QString &text)

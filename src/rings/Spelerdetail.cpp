@@ -1,7 +1,7 @@
 #include "rings/Spelerdetail.h"
 
-#include "app/Messages.h"
-#include "app/Strings.h"
+#include "base/Messages.h"
+#include "base/Strings.h"
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "data/Data1.h"

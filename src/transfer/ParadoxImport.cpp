@@ -1,6 +1,6 @@
 #include "transfer/ParadoxImport.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"

@@ -1,6 +1,6 @@
 #include "transfer/TransferCommands.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "transfer/CsvExchange.h"

@@ -3,7 +3,7 @@
 // store is shown by the standard error box and the program goes on. Answers
 // what the operation answered (true for an operation that answers nothing),
 // false when it failed or a rule refused.
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "data/Cursor.h"
 
 #include <type_traits>

@@ -7,7 +7,7 @@
 #include "app/Kiestaal.h"
 #include "app/LinkAccess.h"
 #include "app/SettingsRecord.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 

@@ -3,7 +3,7 @@
 #include "ShellFixture.h"
 
 #include "app/About.h"
-#include "app/Registry.h"
+#include "base/Registry.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "ShellFixture.h"
 
 #include "app/Kiestaal.h"
-#include "app/Registry.h"
+#include "base/Registry.h"
 #include "app/Splash.h"
 
 #include <QLabel>

@@ -3,7 +3,7 @@
 // the language returns. And the titles are the screens' own captions.
 #include "ShellFixture.h"
 
-#include "app/Messages.h"
+#include "base/Messages.h"
 #include "app/Settings.h"
 #include "app/Wachtwoord.h"
 #include "club/Maatschappij.h"

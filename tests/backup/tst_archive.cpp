@@ -1,6 +1,6 @@
 // The archive file byte for byte, the writer's failures and their messages,
 // and the reader's refusal of anything but a whole archive.
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "backup/Archief.h"
 #include "common/ScriptedMessages.h"
 

@@ -1,8 +1,8 @@
 // Making a backup of the live data and returning it: what the archive
 // holds, a record being edited, and a returned archive bringing back every
 // record while a bad one changes nothing.
-#include "app/Registry.h"
-#include "app/Strings.h"
+#include "base/Registry.h"
+#include "base/Strings.h"
 #include "backup/Archief.h"
 #include "backup/DataBackup.h"
 #include "common/ScriptedMessages.h"

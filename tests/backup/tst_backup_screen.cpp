@@ -1,6 +1,6 @@
 // The backup screen: its captions, the dated archive it proposes, the
 // success message that closes it and a failure that keeps it open.
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "backup/Backup.h"
 #include "backup/DataBackup.h"
 #include "common/ScriptedMessages.h"

@@ -4,7 +4,7 @@
 #include "ClubFixture.h"
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/ClubExchange.h"
 #include "link/Communicatie.h"
 

@@ -5,7 +5,7 @@
 #include "common/ScriptedMessages.h"
 #include "ui/DBGrid3D.h"
 #include "link/ScriptedPort.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/Landen.h"
 #include "club/Lokalen.h"
 #include "club/Maatschappij.h"

@@ -3,7 +3,7 @@
 #include "ClubFixture.h"
 #include "common/ScriptedMessages.h"
 #include "link/SimulatedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/ClubExchange.h"
 #include "link/Communicatie.h"
 

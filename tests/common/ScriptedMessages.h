@@ -1,7 +1,7 @@
 #pragma once
 // A message service for tests: records every message, box and busy text,
 // and answers boxes from a script (then with a default answer).
-#include "app/Messages.h"
+#include "base/Messages.h"
 
 #include <QList>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // restarts, and databases that cannot be used.
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/InitialData.h"
 #include "data/Tables.h"
 

@@ -3,7 +3,7 @@
 // port test.
 #include "ScriptedPort.h"
 #include "common/ScriptedMessages.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "link/PortSlots.h"
 

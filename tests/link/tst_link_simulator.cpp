@@ -2,7 +2,7 @@
 #include "ScriptedPort.h"
 #include "SimulatorProcess.h"
 #include "common/ScriptedMessages.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "link/QSerialPortIO.h"
 

@@ -1,5 +1,5 @@
 // The port slot table: which device each of the four slots opens.
-#include "app/Registry.h"
+#include "base/Registry.h"
 #include "link/PortSlots.h"
 
 #include <QtTest>

@@ -2,7 +2,7 @@
 // more than half a second shows the busy window with the Escape hint, and the
 // window goes again when the wait ends; a screen's own busy text stays.
 #include "ScriptedPort.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "link/Communicatie.h"
 

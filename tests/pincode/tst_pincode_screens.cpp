@@ -3,7 +3,7 @@
 // the club screen still shows only "*" characters.
 #include "club/ClubFixture.h"
 #include "common/ScriptedMessages.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/Landen.h"
 #include "club/Maatschappij.h"
 #include "pincode/Pincode1.h"

@@ -4,7 +4,7 @@
 #include "RaceFixtures.h"
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/InitialData.h"
 #include "link/Communicatie.h"
 #include "races/BadgeExchange.h"

@@ -4,7 +4,7 @@
 #include "common/ScriptedMessages.h"
 #include "link/EscapeWatch.h"
 #include "link/SimulatedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "races/BadgeExchange.h"
 

@@ -5,7 +5,7 @@
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedPort.h"
 #include "link/SimulatorProcess.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "races/Vluchtennl.h"
 

@@ -3,7 +3,7 @@
 // and a device that refuses the list.
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "races/RaceListTransfer.h"
 

@@ -4,7 +4,7 @@
 #include "RaceFixtures.h"
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedPort.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "data/CursorModel.h"
 #include "link/Communicatie.h"
 #include "races/Vluchten.h"

@@ -3,7 +3,7 @@
 // a unit failing at any step adds nothing to it.
 #include "ReadoutFixture.h"
 #include "UnitFeeder.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "link/ScriptedPort.h"
 #include "link/SimulatorProcess.h"

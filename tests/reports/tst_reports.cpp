@@ -2,7 +2,7 @@
 // with pdftotext: captions per language, fields and their places, the sex
 // mark, the colour column, page breaks and empty reports, and the card
 // print's filter on the current fancier.
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "reports/RepLiefhebber.h"

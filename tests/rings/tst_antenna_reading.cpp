@@ -2,7 +2,7 @@
 // device dialogues, the ways a reading ends, and what a reading does to the
 // fancier's rings in read and in find mode.
 #include "AntennaScript.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedDevice.h"
 #include "rings/AntennaReading.h"

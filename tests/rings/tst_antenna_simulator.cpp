@@ -1,6 +1,6 @@
 // Reading rings at the antenna end to end: the real link over a
 // pseudo-terminal with loftmate-sim at the far end, in both dialogues.
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "link/SimulatedDevice.h"
 #include "link/Communicatie.h"

@@ -5,7 +5,7 @@
 #include "RingFixtures.h"
 #include "common/ScriptedMessages.h"
 #include "link/SimulatedDevice.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "rings/FancierDownload.h"
 #include "rings/FancierTransfer.h"

@@ -2,7 +2,7 @@
 // device: which rings receive which chip, when the run ends, and that every
 // ring read before an end is kept.
 #include "AntennaScript.h"
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "link/ScriptedDevice.h"
 #include "rings/ReadingRun.h"

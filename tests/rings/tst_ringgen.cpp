@@ -1,4 +1,4 @@
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "data/RecordRules.h"

@@ -1,7 +1,7 @@
 // The antenna window: its texts per software type, shown without being
 // modal, centred, and hidden again by the readings; Escape pressed twice
 // under the application's Escape watch stops a reading, as it says.
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "link/Communicatie.h"

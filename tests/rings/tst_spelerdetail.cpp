@@ -1,4 +1,4 @@
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "common/ScriptedMessages.h"

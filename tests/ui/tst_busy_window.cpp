@@ -1,7 +1,7 @@
 // The busy window and the application-wide Escape watch.
-#include "ScriptedPort.h"
-#include "app/Strings.h"
-#include "link/Combusy.h"
+#include "link/ScriptedPort.h"
+#include "base/Strings.h"
+#include "ui/Combusy.h"
 #include "link/Communicatie.h"
 #include "link/EscapeFilter.h"
 

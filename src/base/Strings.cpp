@@ -1,6 +1,6 @@
-#include "app/Strings.h"
+#include "base/Strings.h"
 
-#include "app/Registry.h"
+#include "base/Registry.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The language lookup: the stored language, the fallback to English and the
 // guess from the locale on the first run.
-#include "app/Registry.h"
-#include "app/Strings.h"
+#include "base/Registry.h"
+#include "base/Strings.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/Registry.h"
+#include "base/Registry.h"
 
 std::unique_ptr<QSettings> openRegistryKey()
 {

@@ -1,6 +1,6 @@
-#include "link/Combusy.h"
+#include "ui/Combusy.h"
 
-#include "app/Strings.h"
+#include "base/Strings.h"
 #include "ui/ScreenLayout.h"
 
 #include <QApplication>

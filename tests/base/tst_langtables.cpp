@@ -1,6 +1,6 @@
 // The seven language tables: every block complete, and each translation
 // keeps what the English text needs around its words.
-#include "app/Strings.h"
+#include "base/Strings.h"
 
 #include <QtTest>
 
