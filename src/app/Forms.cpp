@@ -4,6 +4,7 @@
 #include "app/Kiestaal.h"
 #include "app/Login.h"
 #include "app/Overige.h"
+#include "app/ScreenRegistry.h"
 #include "app/Settings.h"
 #include "app/Softwareinst.h"
 #include "app/Wachtwoord.h"
@@ -81,12 +82,14 @@ std::optional<int> createForms()
 
     FormSpeler->openCountryList = [] { return FormLanden->exec() == QDialog::Accepted; };
     FormSpelers->printFancierList = [] { RepLiefhebbers->preview(); };
+    Screens::install({mainMenuScreen, backupScreen, runFlightDataReadout, switchRingGrids});
     return std::nullopt;
 }
 
 void destroyForms()
 {
     serialLink().onPortUnavailable = nullptr;
+    Screens::clear();
     delete FormMain; // the dialogs are its children
     FormMain = nullptr;
     FormOverige = nullptr;

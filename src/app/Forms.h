@@ -1,7 +1,8 @@
 #pragma once
 // The one place where the screens are created: each once, at start-up, in a
 // fixed order with the main menu first, and none destroyed while the
-// program runs. Screens reach each other through their globals.
+// program runs. Screens reach the screens they did not create through
+// the screen registry (app/ScreenRegistry.h), which this file fills in.
 #include "app/Main.h"
 
 #include <optional>

@@ -1,12 +1,12 @@
 #include "app/Main.h"
 
 #include "app/Artwork.h"
-#include "app/Forms.h"
 #include "app/LinkAccess.h"
 #include "app/Login.h"
-#include "base/Messages.h"
+#include "app/ScreenRegistry.h"
 #include "app/Settings.h"
 #include "app/SettingsRecord.h"
+#include "base/Messages.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
@@ -87,7 +87,7 @@ void TFormMain::FormShow()
     if (international && !D1->TRingenInt->isOpen())
         D1->TRingenInt->open();
     if (international)
-        switchRingGrids(D1->softwareType());
+        Screens::showRingGridsFor(D1->softwareType());
 }
 
 void TFormMain::FormActivate()
@@ -134,7 +134,7 @@ void TFormMain::Timer1Timer()
 void TFormMain::openScreen(MainScreen screen)
 {
     emit opening(screen);
-    if (QDialog *form = mainMenuScreen(screen))
+    if (QDialog *form = Screens::mainMenuScreen(screen))
         form->exec();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/About.h"
 #include "app/Artwork.h"
-#include "app/Forms.h"
+#include "app/ScreenRegistry.h"
 #include "app/Settings.h"
 #include "base/Strings.h"
 #include "backup/DataBackup.h"
@@ -92,11 +92,11 @@ void TFormOverige::butInstellingenClick()
     FormActivate();
 }
 
-void TFormOverige::butReadOutClick() { runFlightDataReadout(); }
+void TFormOverige::butReadOutClick() { Screens::runFlightDataReadout(); }
 
 void TFormOverige::butBackupClick()
 {
-    if (QDialog *backup = backupScreen())
+    if (QDialog *backup = Screens::backupScreen())
         backup->exec();
 }
 

@@ -1,9 +1,9 @@
 #include "app/Softwareinst.h"
 
-#include "app/Forms.h"
-#include "base/Messages.h"
 #include "app/RingListNotice.h"
+#include "app/ScreenRegistry.h"
 #include "app/SettingsRecord.h"
+#include "base/Messages.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
@@ -96,7 +96,7 @@ bool TSoftWareKiezen::confirm()
             return false;
         }
     }
-    switchRingGrids(type);
+    Screens::showRingGridsFor(type);
     tellOfHiddenRings(D1->db(), previousType, type);
     confirmed = true;
     return true;
