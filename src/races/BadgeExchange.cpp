@@ -5,9 +5,8 @@
 #include "data/Cursor.h"
 #include "data/InitialData.h"
 #include "link/Communicatie.h"
+#include "link/WireText.h"
 #include "rings/AntennaWindow.h"
-
-#include <cstring>
 
 namespace {
 const QString BadgeField = QStringLiteral("Badge");
@@ -101,18 +100,6 @@ bool removeAll(Cursor &c)
         if (!c.remove())
             return false;
     return true;
-}
-
-// A text field as it goes out: its first `width` characters, NUL-padded.
-QByteArray wireField(const QString &text, int width)
-{
-    return text.left(width).toLatin1().leftJustified(width, '\0', true);
-}
-
-// A text field as it came in: the bytes up to the first NUL.
-QString fromWire(const QByteArray &bytes)
-{
-    return QString::fromLatin1(bytes.constData(), qsizetype(strnlen(bytes.constData(), size_t(bytes.size()))));
 }
 
 bool isDouble(const BadgeExchange::WireRace &race, const QString &badge, const QVector<BadgeExchange::WireRace> &earlier)
@@ -231,7 +218,7 @@ std::optional<QVector<WireRace>> racesToSend(Cursor &velmar)
             const QString badge = velmar.text(BadgeField);
             // Only what goes out is compared: the device cannot tell apart
             // names that differ after their 12th character.
-            const WireRace race{wireField(badge, BadgeLength), wireField(velmar.text(NameField), NameLength)};
+            const WireRace race{WireText::field(badge, BadgeLength), WireText::field(velmar.text(NameField), NameLength)};
             if (isDouble(race, badge, races)) {
                 messages().showMessage(LangString(DoubleRaces));
                 return std::nullopt; // the list stands on the second of the pair
@@ -286,7 +273,7 @@ bool receiveList(Cursor &velmar, SerialLink &link)
         if (!removeAll(velmar))
             return false;
         for (const WireRace &race : *races)
-            if (!appendRace(velmar, {fromWire(race.badge), QVariant(), fromWire(race.name)}))
+            if (!appendRace(velmar, {WireText::read(race.badge), QVariant(), WireText::read(race.name)}))
                 return false;
         transaction.commit();
         velmar.first();
@@ -324,7 +311,7 @@ bool readBadge(Cursor &pc, SerialLink &link)
         // Not posted: the race is saved when the user leaves it or closes the screen.
         if (!pc.edit())
             return false;
-        pc.setValue(BadgeField, fromWire(badge));
+        pc.setValue(BadgeField, WireText::read(badge));
     }
     return true;
 }
