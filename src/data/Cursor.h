@@ -4,7 +4,18 @@
 // record, and the states browse / edit / insert. The data module's rules
 // hook into the moments of a record's life; a hook that throws SilentAbort
 // stops the operation without a message.
+//
+// The class is written in parts, one concern to a file:
+//   Cursor.cpp            opening, reading the rows, moving, values, display freeze
+//   CursorEditing.cpp     the edit buffer and the states browse / edit / insert
+//   CursorLinks.cpp       master and details: following the master, posting details
+//   CursorRollback.cpp    the record given back after a rolled-back transaction
+// with its helpers CursorStatements (the SQL it writes), RowOrder (order,
+// locate, filter), FieldValues (stored values) and EditBuffer.
+#include "data/CursorStatements.h"
 #include "data/Database.h"
+#include "data/EditBuffer.h"
+#include "data/RowOrder.h"
 
 #include <QDate>
 #include <QHash>
@@ -14,14 +25,7 @@
 #include <functional>
 #include <optional>
 
-// Thrown by a hook to stop the operation silently (no message).
-struct SilentAbort {};
-
-enum class LocateOption { None = 0, CaseInsensitive = 1, PartialKey = 2 };
-Q_DECLARE_FLAGS(LocateOptions, LocateOption)
-Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
-
-class Cursor : public QObject {
+class Cursor : public QObject, private TransactionObserver {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -48,7 +52,7 @@ public:
     void setIndexName(const QString &indexName);
     void setIndexFields(const QStringList &fields);
     QString indexName() const { return indexName_; }
-    QStringList orderFields() const { return order_; }
+    QStringList orderFields() const { return orderFields_; }
 
     // Shows only the records whose linkField equals the master's current ID
     // and follows the master as it moves.
@@ -93,7 +97,7 @@ public:
     // --- editing ----------------------------------------------------------------
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
-    bool isModified() const { return modified_; }
+    bool isModified() const { return edit_.modified; }
     bool edit();
     bool insert(); // a new record before the current one
     bool append(); // a new record at the end
@@ -103,16 +107,6 @@ public:
     // Posts a modified record, cancels an unmodified one; false when the
     // post was refused (the record stays in edit state).
     bool checkBrowseMode();
-    // Called by the database when its outermost transaction begins: the
-    // record being edited or entered now is the one a rollback gives back.
-    void beforeTransaction();
-    // Called by the database after a rolled-back transaction: the rows are
-    // read again, and the record that was being edited or entered when the
-    // transaction began is edited or entered again, with what was typed.
-    // Throws StoreError when the rows cannot be read again.
-    void afterRollback();
-    void afterCommit() { pendingAtBegin_.reset(); }
-
     // True when the last reading of the rows failed: the cursor then shows
     // none of its records (only one being edited or entered), and an
     // operation that needs the whole list must not run on it.
@@ -137,60 +131,65 @@ signals:
     void stateChanged();           // browse / edit / insert
 
 private:
-    using Record = QVector<QVariant>;
+    using Record = RecordValues;
 
-    // The record being edited or entered, with where it stood.
+    // The record being edited or entered when a transaction began, with
+    // where it stood.
     struct PendingRecord {
         State state = State::Browse;
-        Record buffer, original;
-        bool modified = false;
+        EditBuffer edit;
         int row = -1;
         QVariant returnId; // the record an insert returns to when cancelled
     };
 
+    // Told by the database of its outermost transaction (CursorRollback.cpp).
+    // When it begins, the record being edited or entered now is the one a
+    // rollback gives back. After a rollback the rows are read again, and
+    // that record is edited or entered again, with what was typed. Throws
+    // StoreError when the rows cannot be read again.
+    void beforeTransaction() override;
+    void afterRollback() override;
+    void afterCommit() override { pendingAtBegin_.reset(); }
+    void putBack(const PendingRecord &pending);
+
+    // Reading (Cursor.cpp).
     void reload(const QVariant &keepId);
     void readRows();
     void placeCurrent(const QVariant &keepId);
     bool applyOrder(const QStringList &fields);
-    void putBack(const PendingRecord &pending);
     QVariant currentId() const;
-    QSqlQuery &updateQuery(const QList<int> &fields);
-    QSqlQuery *readBackQuery();
-    void readBack(QSqlQuery &query);
-    void sortRows();
-    QSqlQuery &selectQuery();
-    bool lessThan(const Record &a, const Record &b) const;
-    void placeCurrentInOrder();
     void setCurrent(int row);
-    bool startInsert(bool atEnd);
-    void beginInsert(int row);
-    void onMasterChanged();
-    bool detailsCheckBrowseMode();
-    void followMaster();
-    void writeRecord();
-    QVariant masterId() const;
-    QVariant toStored(int field, const QVariant &value) const;
-    QVariant fromStored(int field, const QVariant &value) const;
     int requireField(const QString &field) const;
     void notifyReset();
     void notifyRow(int row);
     void notifyCurrent();
+
+    // Editing (CursorEditing.cpp).
+    bool startInsert(bool atEnd);
+    void beginInsert(int row);
+    void writeRecord();
+    void takePosted();
     void setState(State s);
+
+    // Master and details (CursorLinks.cpp).
+    void onMasterChanged();
+    bool detailsCheckBrowseMode();
+    void followMaster();
+    QVariant masterId() const;
 
     Database &db_;
     TableDef table_;
     QString name_;
+    CursorStatements statements_;
+    RowOrder order_;
     State state_ = State::Inactive;
     QVector<Record> rows_;
-    Record buffer_;        // the record being edited or inserted
-    Record original_;      // the record as it was when editing began
+    EditBuffer edit_;       // the record being edited or inserted
     int current_ = -1;
     int insertReturn_ = -1; // where the cursor stood before an insert
     bool eof_ = true, bof_ = true;
-    bool modified_ = false;
     QString indexName_;
-    QStringList order_;    // field names; empty: ID
-    QVector<int> orderIndex_;
+    QStringList orderFields_; // field names; empty: ID
     Cursor *master_ = nullptr;
     QString linkField_;
     int linkIndex_ = -1;
@@ -198,14 +197,10 @@ private:
     QVariant shownMasterId_;
     bool masterStale_ = false;
     QString filter_;
-    qint64 filterId_ = -1;
+    std::optional<qint64> filterId_;
     QList<QPair<QString, Calculation>> calculated_;
-    QString columnList_;
-    std::optional<QSqlQuery> insertQuery_, selectQuery_, readBackQuery_;
-    QHash<QString, QSqlQuery> updateQueries_; // by the list of fields written
     bool readFailed_ = false;
     std::optional<PendingRecord> pendingAtBegin_;
-    bool selectFiltered_ = false;
     int freeze_ = 0;
     bool pendingReset_ = false;
 };

@@ -1,7 +1,6 @@
 #include "data/Database.h"
 
 #include "base/Messages.h"
-#include "data/Cursor.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -178,8 +177,8 @@ void Database::begin()
             depth_ = 0;
             throw StoreError(QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_));
         }
-        for (Cursor *cursor : std::as_const(cursors_))
-            cursor->beforeTransaction();
+        for (TransactionObserver *observer : std::as_const(observers_))
+            observer->beforeTransaction();
     }
 }
 
@@ -198,8 +197,8 @@ void Database::commit()
         // The posts are gone: no cursor may go on showing them.
         throw StoreError(withLine(error, rollbackAndReread()));
     }
-    for (Cursor *cursor : std::as_const(cursors_))
-        cursor->afterCommit();
+    for (TransactionObserver *observer : std::as_const(observers_))
+        observer->afterCommit();
 }
 
 void Database::rollback()
@@ -222,9 +221,9 @@ QString Database::rollbackAndReread()
     QStringList errors;
     if (!db_.rollback())
         errors << QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
-    for (Cursor *cursor : QList<Cursor *>(cursors_)) {
+    for (TransactionObserver *observer : QList<TransactionObserver *>(observers_)) {
         try {
-            cursor->afterRollback();
+            observer->afterRollback();
         } catch (const StoreError &e) {
             errors << e.text();
         } catch (const SilentAbort &) {

@@ -9,13 +9,27 @@
 #include <QString>
 #include <stdexcept>
 
-class Cursor;
-
 // An error of the table engine: shown by the standard error box.
 class StoreError : public std::runtime_error {
 public:
     explicit StoreError(const QString &text) : std::runtime_error(text.toStdString()) {}
     QString text() const { return QString::fromStdString(what()); }
+};
+
+// Thrown by a record rule to stop the operation silently (no message).
+struct SilentAbort {};
+
+// Told of the outermost transaction's beginning and end: the open cursors,
+// which note the record being edited when it begins and read their rows
+// again after a rollback (that may throw StoreError).
+class TransactionObserver {
+public:
+    virtual void beforeTransaction() = 0;
+    virtual void afterCommit() = 0;
+    virtual void afterRollback() = 0;
+
+protected:
+    ~TransactionObserver() = default;
 };
 
 class Database {
@@ -63,8 +77,8 @@ public:
 
     // Open cursors re-read their records when a transaction is rolled back,
     // so no screen shows a record the database no longer holds.
-    void registerCursor(Cursor *cursor) { cursors_.append(cursor); }
-    void unregisterCursor(Cursor *cursor) { cursors_.removeAll(cursor); }
+    void addObserver(TransactionObserver *observer) { observers_.append(observer); }
+    void removeObserver(TransactionObserver *observer) { observers_.removeAll(observer); }
 
 private:
     // Rolls back and lets the open cursors read again; answers the errors.
@@ -78,7 +92,7 @@ private:
     int depth_ = 0;
     bool rollbackOnly_ = false;
     bool readOnly_ = false;
-    QList<Cursor *> cursors_;
+    QList<TransactionObserver *> observers_;
 };
 
 // Makes the posts between its construction and commit() one transaction;

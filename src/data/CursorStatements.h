@@ -1,0 +1,49 @@
+#pragma once
+// The SQL a cursor writes for its table: the select of the records it
+// shows, the insert, the update of the changed fields that answers the
+// record as stored, the read-back of one record and the delete. Each
+// statement is prepared once and kept; the values travel as the store
+// keeps them (FieldValues).
+#include "data/Database.h"
+#include "data/FieldValues.h"
+
+#include <QHash>
+#include <QList>
+#include <optional>
+
+class CursorStatements {
+public:
+    CursorStatements(Database &db, const TableDef &table);
+
+    // Forgets every prepared statement (the table may have changed).
+    void reset();
+
+    // The records linked to a master (linkField empty: all), optionally only
+    // the one with the given ID. Throws StoreError when the read fails or
+    // stops early (a page that cannot be read).
+    QVector<RecordValues> select(const QString &linkField, const QVariant &linkValue,
+                                 std::optional<qint64> onlyId);
+    // Inserts the record's fields after the ID; answers the new ID.
+    qint64 insert(const RecordValues &record);
+    // Writes the given fields of the record and answers it as stored, with
+    // what others saved in the fields this save left alone.
+    RecordValues update(const RecordValues &record, const QList<int> &fields);
+    // The record with the record's ID as stored.
+    RecordValues readBack(const RecordValues &record);
+    void remove(const QVariant &id);
+
+private:
+    QSqlQuery &selectQuery(const QString &linkField, bool filtered);
+    QSqlQuery &updateQuery(const QList<int> &fields);
+    RecordValues fetchOne(QSqlQuery &query);
+    RecordValues readRecord(const QSqlQuery &query) const;
+    void finishChecked(QSqlQuery &query);
+
+    Database &db_;
+    const TableDef &table_;
+    QString columnList_;
+    std::optional<QSqlQuery> insertQuery_, selectQuery_, readBackQuery_;
+    QString selectLink_;
+    bool selectFiltered_ = false;
+    QHash<QString, QSqlQuery> updateQueries_; // by the list of fields written
+};
