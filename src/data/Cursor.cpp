@@ -550,15 +550,8 @@ QVariant Cursor::toStored(int field, const QVariant &value) const
     if (value.isNull())
         return QVariant();
     switch (f.type) {
-    case FieldType::Text: {
-        QString text = value.toString();
-        if (text.size() > f.width) {
-            text.truncate(f.width);
-            if (!text.isEmpty() && text.back().isHighSurrogate())
-                text.chop(1); // never half a character
-        }
-        return text;
-    }
+    case FieldType::Text:
+        return cutToWidth(value.toString(), f.width);
     case FieldType::Memo:
         return value.toString();
     case FieldType::Logical:
