@@ -1,13 +1,15 @@
 // Builds a club of 2,000 fanciers with 150 rings each (300,000 rings) in a
 // temporary folder and prints how long the store takes for what the screens
 // do most: start-up, moving to another fancier, a partial search, 701
-// ring posts in one transaction, and the sort-key walk of every ring.
+// ring posts in one transaction, and the start that fills the sort key of
+// every ring after the ring table was upgraded.
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
 #include "BenchClub.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -92,7 +94,11 @@ int main(int argc, char *argv[])
     }
     print("701 ring posts through TRingen, one transaction", msSince(t), "< 300 ms");
 
+    // The start after the column was added: no ring has its key yet, and
+    // the marker asks for them.
     d1.reset();
+    Database(QDir(dir.path()).filePath(QStringLiteral("loftmate.sqlite")))
+        .execStatement(QStringLiteral("UPDATE ringen SET ringsort = NULL"));
     QFile marker(TD1::markerFile(dir.path(), false));
     marker.open(QIODevice::WriteOnly);
     marker.write("Temp");
@@ -101,6 +107,6 @@ int main(int argc, char *argv[])
     d1 = std::make_unique<TD1>();
     D1 = d1.get();
     d1->open(dir.path());
-    print("start-up with the sort-key walk of 300,701 rings", msSince(t), "no target");
+    print("start-up that fills the sort keys of 300,701 rings", msSince(t), "< 1000 ms");
     return 0;
 }

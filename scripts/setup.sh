@@ -10,7 +10,7 @@ packages=(cmake make g++ pkg-config
           qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
           fonts-dejavu-core xvfb xauth
           poppler-utils qt6-translations-l10n
-          pxlib-dev
+          pxlib-dev libsqlite3-dev
           dpkg-dev file lintian)
 
 missing=()

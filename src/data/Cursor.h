@@ -180,6 +180,7 @@ private:
     Database &db_;
     TableDef table_;
     QString name_;
+    // Both refer to table_, so they stand after it.
     CursorStatements statements_;
     RowOrder order_;
     State state_ = State::Inactive;

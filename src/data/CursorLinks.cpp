@@ -5,11 +5,12 @@
 
 void Cursor::setMaster(Cursor *master, const QString &linkField)
 {
+    const int linkIndex = master ? requireField(linkField) : -1; // an unknown field changes nothing
     if (master_)
         master_->details_.removeAll(this);
     master_ = master;
     linkField_ = linkField;
-    linkIndex_ = master ? requireField(linkField) : -1;
+    linkIndex_ = linkIndex;
     if (master_)
         master_->details_.append(this);
     if (isOpen())

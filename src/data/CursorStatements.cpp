@@ -1,6 +1,6 @@
 #include "data/CursorStatements.h"
 
-#include <QObject>
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QStringList>
 
@@ -152,7 +152,7 @@ RecordValues CursorStatements::fetchOne(QSqlQuery &q)
         record = readRecord(q);
     finishChecked(q);
     if (!found)
-        throw StoreError(QObject::tr("The record was deleted meanwhile (%1).").arg(table_.name));
+        throw StoreError(QCoreApplication::translate("Cursor", "The record was deleted meanwhile (%1).").arg(table_.name));
     return record;
 }
 

@@ -19,6 +19,8 @@ namespace {
 const QString DatabaseName = QStringLiteral("loftmate.sqlite");
 const QString SortKeyField = QStringLiteral("ringsort");
 const QString SortIndex = QStringLiteral("OpRingSort");
+// Shown while the sort keys of the ring table are filled.
+constexpr int SortingRings = 1001;
 
 // Freezes a cursor's controls for the length of a scope.
 class Frozen {
@@ -348,10 +350,10 @@ TD1::OpenResult TD1::upgradeRingTable(bool international)
         return OpenResult::RestartNeeded;
     }
     // Without its index the column was added by a start cut off before it
-    // could leave the marker: the keys were never filled either.
+    // could leave the marker: the keys were never filled either. The fill
+    // makes the index, in the transaction of the keys: there is no marker to
+    // bring a failed fill back.
     const bool cutOff = !hasSortIndex(def);
-    if (cutOff)
-        createSortIndex(def);
     main->open();
     second->open();
     if (cutOff || QFile::exists(marker)) {
@@ -362,23 +364,45 @@ TD1::OpenResult TD1::upgradeRingTable(bool international)
 }
 
 // Fills the sort key of every ring of the table (every fancier's, not only
-// the current one's), in one transaction: a walk that is cut off leaves the
-// marker, and the next start does it again.
+// the current one's) and sets its Volgnr to -1, in one transaction: a fill
+// that is cut off leaves the marker, and the next start does it again. One
+// statement does the whole table, with the key computed by the rule the
+// screens use: a cursor walk re-reads every ring it saves and takes seconds
+// on a large club.
 void TD1::fillSortKeys(bool international)
 {
     Cursor *shown = international ? TRingenInt : TRingen;
+    const TableDef &def = shown->table();
+    const int keyWidth = def.field(def.fieldIndex(SortKeyField)).width;
     Frozen frozen(shown);
-    Cursor walk(*db_, shown->table(), QStringLiteral("upgrade"));
-    walk.setIndexName(QStringLiteral("OpSpelerID"));
-    walk.beforePost = fillSortKey;
-    walk.open();
+    struct Busy {
+        Busy() { messages().showBusy(LangString(SortingRings)); }
+        ~Busy() { messages().hideBusy(); } // also when the fill fails
+    } busy;
+
     Transaction transaction(*db_);
-    for (walk.first(); !walk.eof(); walk.next()) {
-        walk.edit();
-        walk.setValue(QStringLiteral("Volgnr"), -1);
-        walk.post();
-    }
+    // The index is made again over the finished keys, which is much faster
+    // than moving the entry of every ring; in the same transaction, so a fill
+    // that is cut off leaves the index as it was.
+    if (hasSortIndex(def))
+        db_->execStatement(QStringLiteral("DROP INDEX \"%1\"").arg(Database::sqlIndexName(def.name, SortIndex)));
+    QSqlQuery count = db_->prepare(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(def.name));
+    db_->exec(count);
+    const int total = count.next() ? count.value(0).toInt() : 0;
+    count.finish();
+    messages().showBusyProgress(0, total);
+    int done = 0;
+    const SqlFunction sortKey(*db_, QStringLiteral("loftmate_ringsort"), [&](const QString &dbRing) {
+        if (++done % 5000 == 0)
+            messages().showBusyProgress(done, total);
+        return cutToWidth(RecordRules::ringSortKey(dbRing), keyWidth); // as a post stores it
+    });
+    QSqlQuery fill = db_->prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = loftmate_ringsort(\"DBRing\"), \"Volgnr\" = -1")
+                                      .arg(def.name, SortKeyField));
+    db_->exec(fill);
+    createSortIndex(def);
     transaction.commit();
+    messages().showBusyProgress(total, total);
     shown->setIndexName(QStringLiteral("OpRingSort"));
     shown->refresh();
 }

@@ -5,8 +5,10 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace {
 QAtomicInt connectionCounter;
@@ -238,4 +240,61 @@ QString Database::rollbackAndReread()
 QString Database::sqlIndexName(const QString &table, const QString &index)
 {
     return table + QLatin1Char('_') + index;
+}
+
+// --- functions for statements ---------------------------------------------------------
+
+namespace {
+// The connection of Qt's SQLite driver. The program links the same shared
+// SQLite library as the driver, so the handle is one this code may use.
+sqlite3 *sqliteHandle(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw StoreError(QStringLiteral("The database driver takes no functions (%1).").arg(db.databaseName()));
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        throw StoreError(QStringLiteral("The database is not open (%1).").arg(db.databaseName()));
+    return connection;
+}
+
+void callTextFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    const auto &body = *static_cast<const SqlFunction::Body *>(sqlite3_user_data(context));
+    // Nothing may be thrown through the engine: an error fails the statement.
+    try {
+        const void *text = sqlite3_value_text16(arguments[0]);
+        const QString argument = text ? QString(static_cast<const QChar *>(text), sqlite3_value_bytes16(arguments[0]) / 2)
+                                      : QString();
+        const QString result = body(argument);
+        sqlite3_result_text16(context, result.utf16(), int(result.size() * 2), SQLITE_TRANSIENT);
+    } catch (const StoreError &e) {
+        sqlite3_result_error16(context, e.text().utf16(), int(e.text().size() * 2));
+    } catch (const std::exception &e) {
+        sqlite3_result_error(context, e.what(), -1);
+    } catch (...) {
+        sqlite3_result_error(context, "the function failed", -1);
+    }
+}
+} // namespace
+
+SqlFunction::SqlFunction(Database &db, const QString &name, Body body)
+    : db_(db), connection_(sqliteHandle(db.sql())), name_(name.toUtf8())
+{
+    // The engine owns the body and deletes it with the function, also when
+    // the definition fails.
+    const int rc = sqlite3_create_function_v2(
+        connection_, name_.constData(), 1, SQLITE_UTF16 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+        new Body(std::move(body)), callTextFunction, nullptr, nullptr,
+        [](void *owned) { delete static_cast<Body *>(owned); });
+    if (rc != SQLITE_OK)
+        throw StoreError(QStringLiteral("The function %1 cannot be defined: %2 (%3)")
+                             .arg(name, QString::fromUtf8(sqlite3_errstr(rc)), db_.fileName()));
+}
+
+SqlFunction::~SqlFunction()
+{
+    if (db_.sql().isOpen())
+        sqlite3_create_function_v2(connection_, name_.constData(), 1, SQLITE_UTF16, nullptr, nullptr, nullptr, nullptr,
+                                   nullptr);
 }

@@ -7,7 +7,10 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <stdexcept>
+
+struct sqlite3;
 
 // An error of the table engine: shown by the standard error box.
 class StoreError : public std::runtime_error {
@@ -116,4 +119,23 @@ public:
 private:
     Database &db_;
     bool done_ = false;
+};
+
+// A function of one text argument that the statements of this connection
+// may call by name while the object lives: a statement over a whole table
+// then computes with the program's own rule, not a copy of it in SQL. A
+// NULL argument comes as an empty string; what the body throws fails the
+// statement. It must not outlive the database.
+class SqlFunction {
+public:
+    using Body = std::function<QString(const QString &)>;
+    SqlFunction(Database &db, const QString &name, Body body);
+    ~SqlFunction();
+    SqlFunction(const SqlFunction &) = delete;
+    SqlFunction &operator=(const SqlFunction &) = delete;
+
+private:
+    Database &db_;
+    sqlite3 *connection_;
+    QByteArray name_;
 };

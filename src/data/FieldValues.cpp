@@ -3,7 +3,7 @@
 #include "data/Database.h"
 
 #include <QDate>
-#include <QObject>
+#include <QCoreApplication>
 #include <QStringList>
 #include <cmath>
 
@@ -46,11 +46,11 @@ QVariant toNumber(const FieldDef &field, const QVariant &value)
         bool ok = false;
         const double d = s.toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            throw StoreError(QObject::tr("'%1' is not a valid number.").arg(s));
+            throw StoreError(QCoreApplication::translate("Cursor", "'%1' is not a valid number.").arg(s));
         return d;
     }
     if (!std::isfinite(value.toDouble()))
-        throw StoreError(QObject::tr("'%1' is not a valid number.").arg(value.toString()));
+        throw StoreError(QCoreApplication::translate("Cursor", "'%1' is not a valid number.").arg(value.toString()));
     return field.type == FieldType::AutoInc ? QVariant(value.toLongLong()) : QVariant(value.toDouble());
 }
 } // namespace
@@ -60,15 +60,8 @@ QVariant toStored(const FieldDef &field, const QVariant &value)
     if (value.isNull())
         return QVariant();
     switch (field.type) {
-    case FieldType::Text: {
-        QString text = value.toString();
-        if (text.size() > field.width) {
-            text.truncate(field.width);
-            if (!text.isEmpty() && text.back().isHighSurrogate())
-                text.chop(1); // never half a character
-        }
-        return text;
-    }
+    case FieldType::Text:
+        return cutToWidth(value.toString(), field.width);
     case FieldType::Memo:
         return value.toString();
     case FieldType::Logical:

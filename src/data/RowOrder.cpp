@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 
-#include <QObject>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -76,6 +76,6 @@ std::optional<qint64> parseIdFilter(const QString &filterText)
         return std::nullopt;
     const auto m = idFilter.match(filterText);
     if (!m.hasMatch())
-        throw StoreError(QObject::tr("Filter not understood: %1").arg(filterText));
+        throw StoreError(QCoreApplication::translate("Cursor", "Filter not understood: %1").arg(filterText));
     return m.captured(1).toLongLong();
 }

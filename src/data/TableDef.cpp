@@ -15,3 +15,13 @@ const IndexDef *TableDef::index(const QString &indexName) const
             return &ix;
     return nullptr;
 }
+
+QString cutToWidth(QString text, int width)
+{
+    if (text.size() > width) {
+        text.truncate(width);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1); // never half a character
+    }
+    return text;
+}

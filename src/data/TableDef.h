@@ -36,3 +36,7 @@ struct TableDef {
     const FieldDef &field(int i) const { return fields.at(i); }
     const IndexDef *index(const QString &indexName) const; // nullptr when unknown
 };
+
+// A Text field's value as the store keeps it: cut to `width` characters,
+// never in the middle of a character.
+QString cutToWidth(QString text, int width);

@@ -4,10 +4,13 @@
 #include "common/TempData.h"
 #include "base/Strings.h"
 #include "data/InitialData.h"
+#include "data/RecordRules.h"
 #include "data/Tables.h"
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -48,6 +51,24 @@ QStringList oldRingTable(const QString &table, bool withColor)
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (1, 3, 'BE-98-1234567')").arg(table),
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 4, 'NL-05-7654321')").arg(table),
             QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing) VALUES (2, 5, 'XYZ')").arg(table)};
+}
+
+// The rings of a table in the order of their IDs, one line of the columns
+// asked for each.
+QStringList ringRows(const QString &file, const QString &table, const QString &columns)
+{
+    Database db(file);
+    QSqlQuery q(db.sql());
+    if (!q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(columns, table)))
+        return {q.lastError().text()};
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.isNull(i) ? QStringLiteral("NULL") : q.value(i).toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
 }
 
 // A file nobody may write, not even the administrator, while it lives.
@@ -270,6 +291,77 @@ private slots:
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
         data.close();
         QCOMPARE(scalar(data.databaseFile(), QStringLiteral("SELECT count(*) FROM ringen WHERE ringsort IS NULL")).toInt(), 0);
+    }
+
+    // The keys go to every ring of every fancier, not only to the current
+    // fancier's, and nothing else of a ring changes. A fill that fails
+    // leaves the table as it was, index and all, and the next start fills.
+    void upgradeFillsEveryRing_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("columnWithoutIndex"); // else the column was added with its index and the marker
+        QTest::newRow("national, after the column was added") << "ringen" << false;
+        QTest::newRow("international, after the column was added") << "ringenint" << false;
+        QTest::newRow("national, column without its index") << "ringen" << true;
+    }
+    void upgradeFillsEveryRing()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, columnWithoutIndex);
+        const bool international = table == QLatin1String("ringenint");
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        data.close();
+        const QString file = data.databaseFile();
+        const QString marker = TD1::markerFile(data.folder(), international);
+        // Fancier 1 comes first by name: the current one at start-up.
+        sql(file, oldRingTable(table, international)
+                      << QStringLiteral("INSERT INTO Speler (ID, MaatschappijID, Naam) SELECT 1, ID, 'Aerts' FROM Maatschappij")
+                      << QStringLiteral("INSERT INTO Speler (ID, MaatschappijID, Naam) SELECT 2, ID, 'Peeters' FROM Maatschappij")
+                      << QStringLiteral("INSERT INTO %1 (SpelerID, Volgnr, DBRing, ELRing, Geslacht) "
+                                        "VALUES (2, 6, NULL, 'AB12CD34', 1)").arg(table));
+        if (columnWithoutIndex) {
+            sql(file, {QStringLiteral("ALTER TABLE %1 ADD ringsort CHAR(30)").arg(table)});
+        } else {
+            QCOMPARE(data.open(), TD1::OpenResult::RestartNeeded);
+            data.close();
+        }
+        const QString indexCount =
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='%1_OpRingSort'").arg(table);
+        const QString kept = QStringLiteral("ID, SpelerID, DBRing, ELRing, Geslacht") + (international ? ", Color" : "");
+        const QStringList keptBefore = ringRows(file, table, kept);
+
+        // The last ring refuses its key: the fill fails half-way.
+        sql(file, {QStringLiteral("CREATE TRIGGER cutOff BEFORE UPDATE ON %1 WHEN OLD.ID = (SELECT max(ID) FROM %1) "
+                                  "BEGIN SELECT RAISE(ABORT, 'cut off'); END").arg(table)});
+        const QStringList before = ringRows(file, table, QStringLiteral("*"));
+        shown.clear();
+        QCOMPARE(data.open(), TD1::OpenResult::Failed);
+        QVERIFY2(shown.lastText().contains(QStringLiteral("cut off")), qPrintable(shown.lastText()));
+        QVERIFY(!shown.busyVisible);
+        data.close();
+        QCOMPARE(ringRows(file, table, QStringLiteral("*")), before);
+        QCOMPARE(scalar(file, indexCount).toInt(), columnWithoutIndex ? 0 : 1);
+        QCOMPARE(QFile::exists(marker), !columnWithoutIndex);
+
+        sql(file, {QStringLiteral("DROP TRIGGER cutOff")});
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QCOMPARE(D1->TSpeler->id(), 1);
+        QVERIFY(!shown.busyVisible);
+        data.close();
+        QVERIFY(!QFile::exists(marker));
+        QCOMPARE(scalar(file, indexCount).toInt(), 1);
+        QCOMPARE(ringRows(file, table, kept), keptBefore);
+        QStringList expected, stored;
+        for (const QString &row : ringRows(file, table, QStringLiteral("DBRing, ringsort, Volgnr"))) {
+            const QStringList values = row.split(QLatin1Char('|'));
+            const QString dbRing = values.at(0) == QLatin1String("NULL") ? QString() : values.at(0);
+            expected << RecordRules::ringSortKey(dbRing) + QStringLiteral("|-1");
+            stored << values.at(1) + QLatin1Char('|') + values.at(2);
+        }
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(stored, expected);
     }
 
     // A ring table that is damaged or incomplete is not an old layout: no
