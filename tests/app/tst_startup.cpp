@@ -14,6 +14,7 @@
 #include "app/Splash.h"
 #include "data/Data1.h"
 #include "data/Database.h"
+#include "data/SoftwareType.h"
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid3D.h"
 
@@ -209,6 +210,34 @@ private slots:
         QCOMPARE(opening.at(0).first().value<MainScreen>(), MainScreen::Maatschappij);
         QCOMPARE(opening.at(1).first().value<MainScreen>(), MainScreen::Spelers);
         QCOMPARE(opening.at(2).first().value<MainScreen>(), MainScreen::Lokalen);
+    }
+
+    // The other-functions menu and the software-type chooser reach screens
+    // that they did not create: the backup screen, the fancier screen's grids.
+    void menusReachScreensTheyDidNotCreate()
+    {
+        {
+            ModalDriver driver; // closes the backup screen again
+            FormOverige->butBackup->click();
+            QCOMPARE(driver.seen, QStringList{"FormBackup"});
+        }
+        auto chooseType = [](int type) {
+            storeSetting(QStringLiteral("TypeSoftware"), SoftwareType::None); // no service code asked
+            ModalDriver driver;
+            driver.then([type](QWidget *w) {
+                auto *chooser = static_cast<TSoftWareKiezen *>(w);
+                chooser->items[type]->setChecked(true);
+                chooser->butOK->click();
+            });
+            SoftWareKiezen->exec();
+            QCOMPARE(driver.seen, QStringList{"SoftWareKiezen"});
+        };
+        chooseType(6);
+        QVERIFY(!FormSpeler->DB3DGrid2->isHidden());
+        QVERIFY(FormSpeler->DB3DGrid1->isHidden());
+        chooseType(0);
+        QVERIFY(!FormSpeler->DB3DGrid1->isHidden());
+        QVERIFY(FormSpeler->DB3DGrid2->isHidden());
     }
 
     void readoutButtonFollowsType_data()
