@@ -47,5 +47,14 @@ MessageService &messages();
 // Installs a service (not owned) and returns the one it replaces.
 MessageService *setMessageService(MessageService *service);
 
+// The busy text for the length of a scope: every way out hides it.
+class BusyScope {
+public:
+    explicit BusyScope(const QString &text) { messages().showBusy(text); }
+    ~BusyScope() { messages().hideBusy(); }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+};
+
 // The application title shown as the caption of plain messages.
 QString applicationTitle();

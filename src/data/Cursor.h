@@ -165,6 +165,8 @@ private:
     void notifyCurrent();
 
     // Editing (CursorEditing.cpp).
+    // Runs a rule's hook; false when it stopped the operation (SilentAbort).
+    bool runHook(const Hook &hook);
     bool startInsert(bool atEnd);
     void beginInsert(int row);
     void writeRecord();

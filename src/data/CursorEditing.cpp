@@ -13,6 +13,17 @@ void Cursor::setState(State s)
     emit stateChanged();
 }
 
+bool Cursor::runHook(const Hook &hook)
+{
+    try {
+        if (hook)
+            hook(*this);
+    } catch (const SilentAbort &) {
+        return false;
+    }
+    return true;
+}
+
 void Cursor::setValue(const QString &field, const QVariant &value)
 {
     const int i = requireField(field);
@@ -36,12 +47,8 @@ bool Cursor::edit()
         return false;
     if (rows_.isEmpty())
         return append();
-    try {
-        if (beforeEdit)
-            beforeEdit(*this);
-    } catch (const SilentAbort &) {
+    if (!runHook(beforeEdit))
         return false;
-    }
     edit_.values = rows_.at(current_);
     edit_.original = edit_.values;
     edit_.modified = false;
@@ -57,12 +64,8 @@ bool Cursor::startInsert(bool atEnd)
 {
     if (db_.isReadOnly() || !checkBrowseMode() || !detailsCheckBrowseMode())
         return false;
-    try {
-        if (beforeInsert)
-            beforeInsert(*this);
-    } catch (const SilentAbort &) {
+    if (!runHook(beforeInsert))
         return false;
-    }
     beginInsert(atEnd || current_ < 0 ? int(rows_.size()) : current_);
     return isEditing();
 }
@@ -90,12 +93,7 @@ void Cursor::beginInsert(int row)
     notifyReset();
     notifyCurrent();
     followMaster();
-    try {
-        if (afterInsert)
-            afterInsert(*this);
-    } catch (const SilentAbort &) {
-        // an aborted afterInsert leaves the new record as it is
-    }
+    runHook(afterInsert); // an aborted afterInsert leaves the new record as it is
 }
 
 void Cursor::writeRecord()
@@ -116,12 +114,8 @@ bool Cursor::post()
 {
     if (!isEditing())
         return true;
-    try {
-        if (beforePost)
-            beforePost(*this);
-    } catch (const SilentAbort &) {
+    if (!runHook(beforePost))
         return false;
-    }
     writeRecord();
     rows_[current_] = edit_.values;
     edit_.modified = false;
@@ -187,12 +181,8 @@ bool Cursor::remove()
         cancel();
     if (current_ < 0 || db_.isReadOnly())
         return false;
-    try {
-        if (beforeDelete)
-            beforeDelete(*this);
-    } catch (const SilentAbort &) {
+    if (!runHook(beforeDelete))
         return false;
-    }
     if (!detailsCheckBrowseMode())
         return false;
     try {

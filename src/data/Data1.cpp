@@ -375,10 +375,7 @@ void TD1::fillSortKeys(bool international)
     const TableDef &def = shown->table();
     const int keyWidth = def.field(def.fieldIndex(SortKeyField)).width;
     Frozen frozen(shown);
-    struct Busy {
-        Busy() { messages().showBusy(LangString(SortingRings)); }
-        ~Busy() { messages().hideBusy(); } // also when the fill fails
-    } busy;
+    BusyScope busy(LangString(SortingRings)); // hidden also when the fill fails
 
     Transaction transaction(*db_);
     // The index is made again over the finished keys, which is much faster

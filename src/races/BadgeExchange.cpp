@@ -37,15 +37,6 @@ private:
     Cursor &c_;
 };
 
-// The busy window for the length of a scope: every way out hides it.
-class Busy {
-public:
-    explicit Busy(int text) { messages().showBusy(LangString(text)); }
-    ~Busy() { messages().hideBusy(); }
-    Busy(const Busy &) = delete;
-    Busy &operator=(const Busy &) = delete;
-};
-
 // The antenna window from the moment it is shown to the end of the scope.
 class ShownAntenna {
 public:
@@ -236,7 +227,7 @@ bool sendList(Cursor &velmar, SerialLink &link)
     if (!races)
         return false;
     {
-        Busy busy(SendingRaces);
+        BusyScope busy(LangString(SendingRaces));
         if (!link.BeginCommand(uint8_t(SendList)))
             return false;
         link.WriteByte(uint8_t(races->size()));
@@ -258,7 +249,7 @@ bool receiveList(Cursor &velmar, SerialLink &link)
     if (!settled(velmar))
         return false;
     {
-        Busy busy(ReceivingRaces);
+        BusyScope busy(LangString(ReceivingRaces));
         if (!link.BeginCommand(uint8_t(ReceiveList)))
             return false;
         link.WriteChecksum();
