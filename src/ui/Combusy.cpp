@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TFormCommunicatie *FormCommunicatie = nullptr;
 
@@ -39,6 +40,16 @@ void drawSheet(QPainter &p, const QPointF &centre, qreal tilt)
     for (int line = 0; line < 4; ++line)
         p.drawLine(QPointF(-5, -6 + line * 4), QPointF(5, -6 + line * 4));
     p.restore();
+}
+
+// Another window stays on top of the others (the splash while the program
+// starts): the busy window must stand on top too, or it is not seen.
+bool anotherWindowStaysOnTop(const QWidget *busy)
+{
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [busy](const QWidget *w) {
+        return w != busy && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    });
 }
 } // namespace
 
@@ -111,6 +122,10 @@ void showBusyWindow(const QString &text)
 {
     if (!FormCommunicatie)
         FormCommunicatie = new TFormCommunicatie();
+    // Changing a window's flags hides it: only while it is not shown.
+    const bool onTop = anotherWindowStaysOnTop(FormCommunicatie);
+    if (!FormCommunicatie->isVisible() && FormCommunicatie->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        FormCommunicatie->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     const bool resized = FormCommunicatie->Label1->text() != text && FormCommunicatie->isVisible();
     FormCommunicatie->Label1->setText(text);
     FormCommunicatie->show();

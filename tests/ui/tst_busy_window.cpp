@@ -72,6 +72,24 @@ private slots:
         hideBusyWindow();
     }
 
+    // While the splash (a window staying on top) is up at start-up, the
+    // busy window stands on top too, or the splash hides it; afterwards it
+    // is an ordinary window again.
+    void standsInFrontOfAWindowStayingOnTop()
+    {
+        QWidget splash(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        splash.show();
+        showBusyWindow(QStringLiteral("Sorting"));
+        QVERIFY(FormCommunicatie->isVisible());
+        QVERIFY(FormCommunicatie->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        hideBusyWindow();
+        splash.hide();
+        showBusyWindow(QStringLiteral("Exchange"));
+        QVERIFY(FormCommunicatie->isVisible());
+        QVERIFY(!FormCommunicatie->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        hideBusyWindow();
+    }
+
     void animatesWhileTheLinkWaits()
     {
         showBusyWindow(QStringLiteral("Waiting"));
