@@ -1,6 +1,7 @@
 #include "reports/BandedReport.h"
 
 #include "base/Messages.h"
+#include "base/SavedFile.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -124,12 +126,29 @@ int BandedReport::print(QPrinter *printer)
     return pages;
 }
 
+// The printer writes its file without telling of a write that failed: the
+// document is made as a draft, checked to end as a PDF file ends, and only
+// then written in the file's place through the checked path, so a full disk
+// leaves the older file as it was.
 int BandedReport::exportPdf(const QString &fileName)
 {
+    QTemporaryDir work;
+    if (!work.isValid())
+        return 0;
+    const QString draft = work.filePath(QStringLiteral("draft.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    return print(&printer);
+    printer.setOutputFileName(draft);
+    const int pages = print(&printer);
+    if (pages == 0)
+        return 0;
+    QFile made(draft);
+    if (!made.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray document = made.readAll();
+    if (!document.trimmed().endsWith("%%EOF") || !saveWholeFile(fileName, document))
+        return 0;
+    return pages;
 }
 
 void BandedReport::preview()

@@ -1,6 +1,7 @@
 #include "transfer/CsvExchange.h"
 
 #include "base/Messages.h"
+#include "base/SavedFile.h"
 #include "data/Data1.h"
 #include "data/Tables.h"
 
@@ -8,7 +9,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -181,9 +181,9 @@ void writeFile(const QString &fileName, const QStringList &fields, const QList<Q
     QString text = Csv::encodeRow(fields, sep) + QStringLiteral("\r\n");
     for (const QStringList &row : rows)
         text += Csv::encodeRow(row, sep) + QStringLiteral("\r\n");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-        throw CsvError(0, QStringLiteral("%1 cannot be written: %2").arg(fileName, file.errorString()));
+    QString error;
+    if (!saveWholeFile(fileName, text.toUtf8(), &error))
+        throw CsvError(0, QStringLiteral("%1 cannot be written: %2").arg(fileName, error));
 }
 
 QList<QStringList> rowsOf(const Cursor &c, const QStringList &fields)

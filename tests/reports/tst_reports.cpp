@@ -3,6 +3,7 @@
 // mark, the colour column, page breaks and empty reports, and the card
 // print's filter on the current fancier.
 #include "base/Strings.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "reports/RepLiefhebber.h"
@@ -247,6 +248,28 @@ private slots:
             QCOMPARE(onPage, p < 10 ? 28 : 300 - 280);
         }
         QCOMPARE(next, 300);
+    }
+
+    // A disk that runs full while the PDF is written: no page count, and
+    // the older file of that name stays as it was.
+    void pdfOnAFullDiskKeepsTheOlderFile()
+    {
+        janssens();
+        const QString file = pdf("card-on-full-disk");
+        {
+            QFile older(file);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        {
+            FileSizeLimit fullDisk(1000);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            QCOMPARE(card->exportPdf(file), 0);
+        }
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("older"));
     }
 
     void emptyReportsGiveNoPages()

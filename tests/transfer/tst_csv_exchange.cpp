@@ -1,5 +1,6 @@
 // CSV lists of fanciers and rings: the file's form, round trips of every
 // field, and faulty rows refused with their line and nothing written.
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "data/SoftwareType.h"
@@ -141,6 +142,45 @@ private slots:
         QCOMPARE(rows.at(3).line, 5);
         QCOMPARE(rows.at(3).fields, QStringList({"last", "z"}));
         QVERIFY_THROWS_EXCEPTION(CsvError, Csv::parse("\"a\"\n\"open"));
+    }
+
+    // A disk that runs full in the middle of an export: the older export
+    // stays in place and the user is told, instead of a count of written rows.
+    void exportOnAFullDiskKeepsTheOlderFile_data()
+    {
+        QTest::addColumn<bool>("rings");
+        QTest::newRow("fanciers") << false;
+        QTest::newRow("rings") << true;
+    }
+    void exportOnAFullDiskKeepsTheOlderFile()
+    {
+        QFETCH(bool, rings);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues());
+        if (rings) {
+            QList<Ring> list;
+            for (int i = 0; i < 300; ++i)
+                list.append(Ring{QVariant(i + 1), QStringLiteral("BE-26-%1").arg(1000000 + i), QString(), QVariant(0), QString()});
+            addRings(d1.TRingen, list, false);
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("export.csv");
+        writeText(file, "the older export\r\n");
+        bool written = true;
+        {
+            FileSizeLimit fullDisk(200);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            written = rings ? CsvExchange::exportRingsShown(d1, false, file) : CsvExchange::exportFanciersShown(d1, file);
+        }
+        QVERIFY(!written);
+        QCOMPARE(readText(file), QStringLiteral("the older export\r\n"));
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QStringLiteral("cannot be written")), qPrintable(shown.lastText()));
+        QVERIFY(!shown.lastText().contains(QStringLiteral("were written")));
     }
 
     void fancierRoundTrip_data()
