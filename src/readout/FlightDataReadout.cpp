@@ -76,8 +76,12 @@ bool FlightDataReadout::openFile(const QString &path, FileMode mode)
             append = mode == FileMode::Append;
         }
     }
-    // No translation of line ends: the lines carry their own CR LF.
-    if (!file_.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // No translation of line ends: the lines carry their own CR LF. No
+    // buffer either: a block the disk did not take must not wait in one and
+    // reach the file later, after it was cut off again.
+    const QIODevice::OpenMode how = QIODevice::WriteOnly | QIODevice::Unbuffered
+                                    | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!file_.open(how)) {
         errorBox(QStringLiteral("Can't open the file for writing!"));
         return false;
     }
@@ -89,8 +93,8 @@ bool FlightDataReadout::openFile(const QString &path, FileMode mode)
     return true;
 }
 
-// One write, flushed at once; a write that fails is cut off again, so the
-// file keeps only whole blocks.
+// One write straight to the disk; a write that fails, or that the disk took
+// only in part, is cut off again, so the file keeps only whole blocks.
 bool FlightDataReadout::writeBlock(const QByteArray &block)
 {
     const qint64 before = file_.size();

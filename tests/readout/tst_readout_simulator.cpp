@@ -3,6 +3,7 @@
 // a unit failing at any step adds nothing to it.
 #include "ReadoutFixture.h"
 #include "UnitFeeder.h"
+#include "common/FileSizeLimit.h"
 #include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "link/ScriptedPort.h"
@@ -295,6 +296,46 @@ private slots:
         QVERIFY(!r.run(QStringLiteral("/dev/full"), FlightDataReadout::FileMode::Overwrite));
         QCOMPARE(feeder.texts(), QStringList{QStringLiteral("Can't write to the file!")});
         QCOMPARE(feeder.connected, 0);
+    }
+
+    // The disk runs full in the middle of a unit: the file stays exactly
+    // as it was before that unit, also after space returns and the file is
+    // closed (a block held back in a buffer would reach the file then).
+    void unitOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("pigeons");
+        QTest::addRow("block below the file buffer") << 3;
+        QTest::addRow("block above the file buffer") << 400;
+    }
+    void unitOnAFullDisk()
+    {
+        QFETCH(int, pigeons);
+        QJsonArray records;
+        for (int i = 0; i < pigeons; ++i)
+            records.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
+                                  QStringLiteral("1"), QStringLiteral("T001")));
+        QVERIFY2(startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), records)),
+                 "loftmate-sim did not start");
+        const QByteArray before = header + "1123456001JAN  AN EARLIER UNIT\r\n";
+        {
+            QFile f(outPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+        UnitFeeder feeder(1);
+        {
+            // Room for the serial port's lock file, not for a whole unit.
+            FileSizeLimit fullDisk(before.size() + 200);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            FlightDataReadout r(link, QString());
+            r.today = [] { return raceDay; };
+            QVERIFY(r.run(outPath(), FlightDataReadout::FileMode::Append));
+            QCOMPARE(fileBytes(), before);
+            fullDisk.lift();
+        }
+        QVERIFY2(feeder.texts().contains(QStringLiteral("Can't write to the file!")), qPrintable(feeder.texts().join(" / ")));
+        QCOMPARE(fileBytes(), before);
     }
 
     void portMissingReportedAtOnce()
