@@ -6,7 +6,9 @@
 #include "app/Splash.h"
 #include "base/Strings.h"
 #include "app/WidgetMessages.h"
+#include "backup/DataBackup.h"
 #include "data/Data1.h"
+#include "data/DataFolderLock.h"
 #include "link/EscapeFilter.h"
 #include "readout/ReadoutCommandLine.h"
 #include "transfer/TransferCommands.h"
@@ -45,6 +47,7 @@ int main(int argc, char *argv[])
     DataFolderLock folderLock;
     if (!folderLock.claim(dataDirectory()))
         return 0;
+    DataBackup::removeLeftovers(dataDirectory());
     try {
         // The chooser comes first: on the very first run the splash's first
         // lookup shows it, before the splash itself appears.

@@ -3,15 +3,41 @@
 #include "base/Messages.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
 namespace {
 QAtomicInt connectionCounter;
+
+// The connection of Qt's SQLite driver. The program links the same shared
+// SQLite library as the driver, so the handle is one this code may use.
+sqlite3 *sqliteHandle(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw StoreError(QStringLiteral("The database driver takes no functions (%1).").arg(db.databaseName()));
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        throw StoreError(QStringLiteral("The database is not open (%1).").arg(db.databaseName()));
+    return connection;
+}
+
+// SQLite itself ends a transaction that a full disk or an I/O error broke
+// off; there is nothing left to roll back then.
+bool engineInTransaction(QSqlDatabase &db)
+{
+    try {
+        return !sqlite3_get_autocommit(sqliteHandle(db));
+    } catch (const StoreError &) {
+        return true; // let the rollback say what is wrong
+    }
+}
 
 QString withLine(const QString &text, const QString &more)
 {
@@ -221,7 +247,7 @@ void Database::rollback()
 QString Database::rollbackAndReread()
 {
     QStringList errors;
-    if (!db_.rollback())
+    if (engineInTransaction(db_) && !db_.rollback())
         errors << QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
     for (TransactionObserver *observer : QList<TransactionObserver *>(observers_)) {
         try {
@@ -237,6 +263,20 @@ QString Database::rollbackAndReread()
     return errors.join(QLatin1Char('\n'));
 }
 
+bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error)
+{
+    QSqlQuery vacuum(db);
+    if (vacuum.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        vacuum.addBindValue(file);
+        if (vacuum.exec())
+            return true;
+    }
+    *error = vacuum.lastError().text();
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
+        QFile::remove(file + suffix);
+    return false;
+}
+
 QString Database::sqlIndexName(const QString &table, const QString &index)
 {
     return table + QLatin1Char('_') + index;
@@ -245,18 +285,6 @@ QString Database::sqlIndexName(const QString &table, const QString &index)
 // --- functions for statements ---------------------------------------------------------
 
 namespace {
-// The connection of Qt's SQLite driver. The program links the same shared
-// SQLite library as the driver, so the handle is one this code may use.
-sqlite3 *sqliteHandle(QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw StoreError(QStringLiteral("The database driver takes no functions (%1).").arg(db.databaseName()));
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!connection)
-        throw StoreError(QStringLiteral("The database is not open (%1).").arg(db.databaseName()));
-    return connection;
-}
 
 void callTextFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {

@@ -184,10 +184,9 @@ QString safetyCopy(Database &db)
     if (db.inTransaction())
         throw StoreError(QStringLiteral("A copy cannot be made while changes are pending."));
     const QString name = uniqueSnapshotName(db.fileName());
-    QString literal = name;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QSqlQuery vacuum = db.prepare(QStringLiteral("VACUUM INTO '%1'").arg(literal));
-    db.exec(vacuum);
+    QString error;
+    if (!copyDatabaseInto(db.sql(), name, &error))
+        throw StoreError(QStringLiteral("%1 (%2)").arg(error, name));
     return name;
 }
 
