@@ -185,6 +185,11 @@ QString unchangedText()
     return QStringLiteral("The fancier's data was not read completely: his rings are unchanged.");
 }
 
+QString notStoredText()
+{
+    return QStringLiteral("The fancier's data was read but could not be stored: his rings are unchanged.");
+}
+
 Fancier fancierFromRecord(const QByteArray &record, int type)
 {
     Fields f(record);
@@ -310,12 +315,13 @@ bool download(SerialLink &link)
         return false;
     const int type = D1->softwareType();
     Cursor &rings = FancierTransfer::rings(type);
+    bool received = false;
     bool done = false;
     // A pending ring edit is saved, as every download replaces the list as saved.
     if (!rings.isEditing() || rings.post()) {
         Received got;
-        const bool received = ringByRing(type) ? receiveRingByRing(link, fancier, type, got)
-                                               : receiveLists(link, fancier, type, got);
+        received = ringByRing(type) ? receiveRingByRing(link, fancier, type, got)
+                                    : receiveLists(link, fancier, type, got);
         messages().hideBusy();
         if (received && replaceRings(got.rings, type)) {
             putFancier(fancier, got.fancier);
@@ -325,7 +331,7 @@ bool download(SerialLink &link)
     if (done)
         messages().showMessage(LangString(DataReceived));
     else
-        messages().showMessage(unchangedText());
+        messages().showMessage(received ? notStoredText() : unchangedText());
     D1->CollectLinkedElRings();
     return done;
 }

@@ -247,7 +247,7 @@ private slots:
         shown.answer(Answer::Yes);
         QVERIFY(!FancierDownload::download(link));
         QCOMPARE(shown.shown.at(1).kind, ScriptedMessages::Shown::Error);
-        QCOMPARE(shown.lastText(), FancierDownload::unchangedText());
+        QCOMPARE(shown.lastText(), FancierDownload::notStoredText());
         QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
         QCOMPARE(shownRings(rings()), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
     }
