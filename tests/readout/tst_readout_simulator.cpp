@@ -51,6 +51,16 @@ class TestReadoutSimulator : public QObject {
                          dir.filePath(QStringLiteral("sim.log")));
     }
 
+    // One flight of fancier JAN with `count` clocked pigeons, numbered from 0.
+    bool startWithPigeons(int count)
+    {
+        QJsonArray pigeons;
+        for (int i = 0; i < count; ++i)
+            pigeons.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
+                                  QStringLiteral("1"), QStringLiteral("T001")));
+        return startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), pigeons));
+    }
+
     QByteArray fileBytes() const
     {
         QFile f(outPath());
@@ -254,12 +264,7 @@ private slots:
     {
         QFETCH(int, records);
         QFETCH(bool, read);
-        QJsonArray pigeons;
-        for (int i = 0; i < records; ++i)
-            pigeons.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
-                                  QStringLiteral("1"), QStringLiteral("T001")));
-        QVERIFY2(startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), pigeons)),
-                 "loftmate-sim did not start");
+        QVERIFY2(startWithPigeons(records), "loftmate-sim did not start");
         UnitFeeder feeder(1);
         QVERIFY(readout(QString()));
         const QList<QByteArray> lines = fileBytes().split('\n');
@@ -310,12 +315,7 @@ private slots:
     void unitOnAFullDisk()
     {
         QFETCH(int, pigeons);
-        QJsonArray records;
-        for (int i = 0; i < pigeons; ++i)
-            records.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
-                                  QStringLiteral("1"), QStringLiteral("T001")));
-        QVERIFY2(startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), records)),
-                 "loftmate-sim did not start");
+        QVERIFY2(startWithPigeons(pigeons), "loftmate-sim did not start");
         const QByteArray before = header + "1123456001JAN  AN EARLIER UNIT\r\n";
         {
             QFile f(outPath());
