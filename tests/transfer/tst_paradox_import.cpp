@@ -375,8 +375,8 @@ private slots:
         QTest::newRow("not a table at all") << "ringen.db" << "text" << 1450 << QStringList();
         QTest::newRow("another table's layout") << "ringen.db" << "layout" << 0 << QStringList();
         QTest::newRow("an ID twice") << "ringen.db" << "duplicate" << 0 << QStringList();
-        // An alpha field of 9 bytes read as a 4-byte number or date
-        // overran pxlib's buffer on the stack.
+        // The licence's 9 bytes read as a long, a date or (overrunning
+        // pxlib's buffer on the stack) an 8-byte number.
         QTest::newRow("Licentie typed as a long") << "Speler.DB" << "Licentie=04" << 1454 << QStringList{"Licentie", "9"};
         QTest::newRow("Licentie typed as a date") << "Speler.DB" << "Licentie=02" << 1454 << QStringList{"Licentie", "9"};
         QTest::newRow("Licentie typed as a number") << "Speler.DB" << "Licentie=06" << 1454 << QStringList{"Licentie", "9"};
