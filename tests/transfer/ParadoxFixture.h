@@ -107,9 +107,11 @@ inline void write(const QString &fileName, const TableDef &table, const QList<QV
     PX_delete(doc);
 }
 // Places in a written file, for tests that damage it: the header's record
-// count, a field's type byte and the start of a data block (its next block,
+// count, the encryption word of a password-protected table, a field's type
+// byte (its size follows) and the start of a data block (its next block,
 // then at +4 the bytes its records take beyond the first).
 constexpr qint64 RecordCountAt = 0x06;
+constexpr qint64 SecondEncryptionAt = 0x5C;
 inline qint64 fieldTypeAt(int field) { return 0x78 + 2 * field; }
 
 inline QByteArray readAt(const QString &fileName, qint64 at, qint64 length)

@@ -388,6 +388,8 @@ private slots:
         QTest::newRow("no records counted") << "ringen.db" << "count=0" << 1457 << QStringList{"0", "3000"};
         QTest::newRow("more records counted") << "ringen.db" << "count=3001" << 1457 << QStringList{"3001", "3000"};
         QTest::newRow("a block claiming too many records") << "ringen.db" << "size 1=32000" << 1456 << QStringList{"1"};
+        QTest::newRow("a field longer than the record") << "Speler.DB" << "width Licentie=10" << 1450 << QStringList();
+        QTest::newRow("protected by a password") << "Speler.DB" << "password" << 1452 << QStringList();
     }
 
     void damagedFileRefused()
@@ -425,6 +427,11 @@ private slots:
         } else if (damage == "layout") {
             QVERIFY(QFile::remove(ringen));
             ParadoxFixture::write(ringen, Tables::landen(), countries());
+        } else if (damage == "password") {
+            ParadoxFixture::patch(path, ParadoxFixture::SecondEncryptionAt, 0x5EC2E7, 4);
+        } else if (change.first() == "width") {
+            const int field = Tables::speler().fieldIndex(change.at(1));
+            ParadoxFixture::patch(path, ParadoxFixture::fieldTypeAt(field) + 1, change.last().toUInt(), 1);
         } else if (change.first() == "count") {
             ParadoxFixture::patch(path, ParadoxFixture::RecordCountAt, change.last().toUInt(), 4);
         } else if (change.first() == "next" || change.first() == "size") {
