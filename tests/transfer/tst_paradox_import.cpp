@@ -485,13 +485,14 @@ private slots:
         QTemporaryDir old;
         const QString path = QDir(old.path()).filePath("ringen.db");
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        // The reader waits on the pipe until it is killed as a crash would.
+        // The reader waits on the pipe until it is killed, as a crash or
+        // the kernel's out-of-memory killer would end it (without a core dump).
         std::atomic<bool> killed = false;
         std::thread killer([&] {
             for (int i = 0; i < 200 && !killed; ++i) {
                 QThread::msleep(50);
                 for (const qint64 pid : readersOfThisProcess())
-                    if (::kill(pid_t(pid), SIGSEGV) == 0)
+                    if (::kill(pid_t(pid), SIGKILL) == 0)
                         killed = true;
             }
         });
