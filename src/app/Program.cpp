@@ -11,6 +11,7 @@
 #include "data/DataFolderLock.h"
 #include "link/EscapeFilter.h"
 #include "readout/ReadoutCommandLine.h"
+#include "transfer/ParadoxReader.h"
 #include "transfer/TransferCommands.h"
 
 #include <cstdio>
@@ -29,6 +30,10 @@ void printCommandLineHelp()
 
 int main(int argc, char *argv[])
 {
+    // The reader of older table files, started by the import itself: no
+    // window, no data folder.
+    if (argc > 1 && std::strcmp(argv[1], ParadoxReader::Command) == 0)
+        return ParadoxReader::serve(argc, argv);
     // The command line: help, the readout and the transfers, without any window.
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         printCommandLineHelp();

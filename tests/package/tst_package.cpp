@@ -1,6 +1,11 @@
 // The Debian package: built with CPack from this build, its file name,
 // contents and dependencies read back with dpkg-deb, the installed program
-// run, and lintian finding no error.
+// run (also as the reader of older table files), and lintian finding no
+// error.
+#include "common/TempData.h"
+#include "data/Tables.h"
+#include "transfer/ParadoxFixture.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
@@ -86,6 +91,14 @@ private slots:
         const Run version = run(QDir(root).filePath("usr/bin/loftmate"), {"--version"});
         QCOMPARE(version.code, 0);
         QCOMPARE(version.out.trimmed(), QStringLiteral("loftmate %1").arg(LOFTMATE_VERSION));
+
+        // The import reads an older table file through the installed
+        // program's own reader process.
+        TempData data;
+        QTemporaryDir old;
+        ParadoxFixture::write(QDir(old.path()).filePath("Landen.db"), Tables::landen(), {{1, "Nederland"}, {2, "België"}});
+        const Run import = run(QDir(root).filePath("usr/bin/loftmate"), {"import-paradox", old.path(), "--yes"});
+        QVERIFY2(import.code == 0 && import.out.contains("Landen.db: 2 records"), qPrintable(import.out));
 
         QFile desktop(QDir(root).filePath("usr/share/applications/org.loftmate.Loftmate.desktop"));
         QVERIFY(desktop.open(QIODevice::ReadOnly));

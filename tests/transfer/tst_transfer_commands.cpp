@@ -1,4 +1,5 @@
 // The command line's transfer commands, run as the program itself.
+#include "base/Strings.h"
 #include "common/TempData.h"
 #include "data/Tables.h"
 #include "transfer/ParadoxFixture.h"
@@ -82,6 +83,23 @@ private slots:
         QVERIFY2(run.out.contains("Speler.DB: 1 records"), qPrintable(run.out + run.err));
         QVERIFY(run.out.contains("ringen.db: 1 records (older layout)"));
         QCOMPARE(fancierCount(data), fanciers);
+    }
+
+    // A crafted table file (the licence's 9-byte field typed as a number,
+    // which made pxlib overrun its stack and the program abort) is refused
+    // by the command, naming the file; nothing is imported.
+    void craftedFileRefused()
+    {
+        TempData data;
+        QTemporaryDir old;
+        writeOldClub(old.path());
+        const QString speler = QDir(old.path()).filePath("Speler.DB");
+        ParadoxFixture::patch(speler, ParadoxFixture::fieldTypeAt(Tables::speler().fieldIndex("Licentie")), 0x06, 1);
+        const Run run = loftmate({"import-paradox", old.path(), "--yes"});
+        QCOMPARE(run.code, 1);
+        const QString refusal = LangString(1454).arg(QDir::toNativeSeparators(speler), "Licentie", "9");
+        QVERIFY2(run.err.contains(refusal), qPrintable(run.out + run.err));
+        QCOMPARE(fancierCount(data), 0);
     }
 
     void ringsThroughCsv()
