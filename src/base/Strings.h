@@ -28,6 +28,10 @@ QString LangString(int n);
 // Text number n of one language block, without fallback ("" when missing).
 QString languageText(int base, int n);
 
+// How the current language writes dates and numbers: the user's own locale
+// when it is of that language (its country's habits), else the language's.
+QLocale languageLocale();
+
 // The process-wide language base; 0 while not loaded. Setting 0 makes the
 // next lookup load the stored language again.
 int languageBase();
