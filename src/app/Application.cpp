@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Cursor.h"
 #include "data/Database.h"
 
@@ -41,7 +42,7 @@ bool DataFolderLock::claim(const QString &folder)
     lock_.reset();
     if (error != QLockFile::LockFailedError)
         return true; // a read-only folder: the database says what it can
-    messages().showMessage(QStringLiteral("Loftmate is already running with the data folder %1.")
+    messages().showMessage(LangString(1006)
                                .arg(QDir::toNativeSeparators(folder)));
     return false;
 }
