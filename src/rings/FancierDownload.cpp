@@ -182,7 +182,7 @@ namespace FancierDownload {
 
 QString unchangedText()
 {
-    return QStringLiteral("The fancier's data was not read completely: his rings are unchanged.");
+    return LangString(1063);
 }
 
 Fancier fancierFromRecord(const QByteArray &record, int type)
