@@ -1,5 +1,6 @@
 #include "transfer/ParadoxFile.h"
 
+#include "base/Strings.h"
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -103,35 +104,35 @@ ParadoxFile::ParadoxFile(const QString &fileName) : d_(std::make_unique<Impl>())
     }();
     Q_UNUSED(booted);
     if (!QFile::exists(fileName))
-        throw ParadoxError(QStringLiteral("%1: the file does not exist.").arg(fileName));
+        throw ParadoxError(LangString(1120).arg(fileName));
     d_->doc = PX_new2(collectError, nullptr, nullptr, nullptr);
     if (!d_->doc)
-        throw ParadoxError(QStringLiteral("%1: out of memory.").arg(fileName));
+        throw ParadoxError(LangString(1121).arg(fileName));
     d_->doc->errorhandler_user_data = &d_->errors;
     if (PX_open_file(d_->doc, QFile::encodeName(fileName).constData()) < 0) {
-        const QString why = d_->errors.value(0, QStringLiteral("not a table file"));
+        const QString why = d_->errors.value(0, LangString(1122));
         throw ParadoxError(QStringLiteral("%1: %2").arg(fileName, why));
     }
     d_->throwIfFailed(fileName);
     const pxhead_t *head = d_->doc->px_head;
     if (!head || head->px_numfields <= 0 || head->px_recordsize <= 0 || head->px_numrecords < 0)
-        throw ParadoxError(QStringLiteral("%1: the header is damaged.").arg(fileName));
+        throw ParadoxError(LangString(1123).arg(fileName));
     // A file cut off (a copy that broke off, a full disk) lacks data blocks
     // that the header counts.
     const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
     if (blockSize <= 0 || QFileInfo(fileName).size() < head->px_headersize + qint64(head->px_fileblocks) * blockSize)
-        throw ParadoxError(QStringLiteral("%1: the file is shorter than its header says; it is damaged.").arg(fileName));
+        throw ParadoxError(LangString(1124).arg(fileName));
     int offset = 0;
     for (int i = 0; i < head->px_numfields; ++i) {
         const pxfield_t *f = PX_get_field(d_->doc, i);
         if (!f || !f->px_fname || f->px_flen <= 0)
-            throw ParadoxError(QStringLiteral("%1: the field list is damaged.").arg(fileName));
+            throw ParadoxError(LangString(1125).arg(fileName));
         fieldNames_ << QString::fromLatin1(f->px_fname);
         d_->offsets << offset;
         offset += f->px_flen;
     }
     if (offset != head->px_recordsize)
-        throw ParadoxError(QStringLiteral("%1: the field list does not match the record size.").arg(fileName));
+        throw ParadoxError(LangString(1126).arg(fileName));
     d_->raw.resize(head->px_recordsize);
     d_->codePage = std::make_unique<CodePage>(head->px_doscodepage);
 }
@@ -161,7 +162,7 @@ QVariantList ParadoxFile::record(int recno)
     pxval_t **values = PX_retrieve_record(doc, recno);
     if (!values) {
         d_->errors.clear();
-        throw ParadoxError(QStringLiteral("%1: record %2 cannot be read.").arg(fileName_).arg(recno + 1));
+        throw ParadoxError(LangString(1127).arg(fileName_).arg(recno + 1));
     }
     QVariantList result;
     result.reserve(fieldNames_.size());

@@ -1,6 +1,7 @@
 #include "transfer/ParadoxImport.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
@@ -14,7 +15,7 @@
 
 namespace ParadoxImport {
 namespace {
-const QString Caption = QStringLiteral("Import older data");
+QString caption() { return LangString(1107); }
 constexpr int ProgressStep = 2000;
 
 bool isRingTable(const TableDef &t) { return t.fieldIndex(QStringLiteral("ringsort")) >= 0; }
@@ -81,7 +82,7 @@ int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tota
         try {
             db.exec(insert);
         } catch (const StoreError &e) {
-            throw StoreError(QStringLiteral("%1, record %2: %3").arg(found.fileName).arg(r + 1).arg(e.text()));
+            throw StoreError(LangString(1119).arg(found.fileName).arg(r + 1).arg(e.text()));
         }
         if (progress && ++done % ProgressStep == 0)
             progress(done, total);
@@ -139,7 +140,7 @@ QList<FoundTable> findTables(const QString &folder)
             if (file.fieldIndex(f.name) >= 0)
                 continue;
             if (!mayBeMissing(*t, f.name))
-                throw ParadoxError(QStringLiteral("%1: the field %2 is missing; this is not the table %3.")
+                throw ParadoxError(LangString(1117)
                                        .arg(path, f.name, t->name));
             table.oldLayout = true;
         }
@@ -156,9 +157,9 @@ QString summary(const QList<FoundTable> &found)
 {
     QStringList lines;
     for (const FoundTable &f : found) {
-        QString line = QStringLiteral("%1: %2 records").arg(QFileInfo(f.fileName).fileName()).arg(f.records);
+        QString line = LangString(1115).arg(QFileInfo(f.fileName).fileName(), languageLocale().toString(f.records));
         if (f.oldLayout)
-            line += QStringLiteral(" (older layout)");
+            line += LangString(1116);
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
@@ -182,7 +183,7 @@ int importTables(Database &db, const QList<FoundTable> &found, const Progress &p
 QString safetyCopy(Database &db)
 {
     if (db.inTransaction())
-        throw StoreError(QStringLiteral("A copy cannot be made while changes are pending."));
+        throw StoreError(LangString(1118));
     const QString name = uniqueSnapshotName(db.fileName());
     QString literal = name;
     literal.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -197,20 +198,19 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     try {
         found = findTables(folder);
     } catch (const ParadoxError &e) {
-        messages().messageBox(QStringLiteral("The older data cannot be read:\n%1\n\nNothing was imported.").arg(e.text()),
-                              Caption, Buttons::Ok, BoxKind::Error);
+        messages().messageBox(LangString(1108).arg(e.text()),
+                              caption(), Buttons::Ok, BoxKind::Error);
         return false;
     }
     if (found.isEmpty()) {
-        messages().messageBox(QStringLiteral("No table files of an older installation were found in %1.")
+        messages().messageBox(LangString(1109)
                                   .arg(QDir::toNativeSeparators(folder)),
-                              Caption, Buttons::Ok, BoxKind::Warning);
+                              caption(), Buttons::Ok, BoxKind::Warning);
         return false;
     }
-    const QString question = QStringLiteral("Found in %1:\n%2\n\nThese tables replace the current ones; the current "
-                                            "data is kept as a safety copy first. Import now?")
+    const QString question = LangString(1110)
                                  .arg(QDir::toNativeSeparators(folder), summary(found));
-    if (messages().messageBox(question, Caption, Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().messageBox(question, caption(), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
         return false;
 
     QString copy;
@@ -221,20 +221,19 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     } catch (const std::exception &e) {
         const QString why = QString::fromStdString(e.what());
         messages().messageBox(copy.isEmpty()
-                                  ? QStringLiteral("The safety copy could not be written:\n%1\n\nNothing was imported.").arg(why)
-                                  : QStringLiteral("The import was refused:\n%1\n\nNothing was written; the data is as it was.").arg(why),
-                              Caption, Buttons::Ok, BoxKind::Error);
+                                  ? LangString(1111).arg(why)
+                                  : LangString(1112).arg(why),
+                              caption(), Buttons::Ok, BoxKind::Error);
         rereadCursors(d1);
         return false;
     }
     rereadCursors(d1);
     QString cut;
     if (memosCut > 0)
-        cut = QStringLiteral("\n\n%1 remarks were longer than their table file's records hold; their first part "
-                             "was taken.").arg(memosCut);
-    messages().messageBox(QStringLiteral("The older data was imported:\n%1%2\n\nThe data as it was before is kept in %3.")
+        cut = QStringLiteral("\n\n") + LangString(1113).arg(languageLocale().toString(memosCut));
+    messages().messageBox(LangString(1114)
                               .arg(summary(found), cut, QDir::toNativeSeparators(copy)),
-                          Caption, Buttons::Ok, memosCut > 0 ? BoxKind::Warning : BoxKind::Information);
+                          caption(), Buttons::Ok, memosCut > 0 ? BoxKind::Warning : BoxKind::Information);
     return true;
 }
 } // namespace ParadoxImport
