@@ -4,6 +4,7 @@
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/Tables.h"
+#include "transfer/CsvColumns.h"
 
 #include <QFile>
 #include <QHash>
@@ -141,7 +142,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
     switch (f.type) {
     case FieldType::Text:
         if (text.size() > f.width)
-            throw CsvError(line, LangString(1137).arg(f.name, text).arg(f.width));
+            throw CsvError(line, LangString(1137).arg(CsvColumns::title(f.name), text).arg(f.width));
         return text.isNull() ? QStringLiteral("") : text; // an empty field is an empty text, as typed
     case FieldType::Memo: return text;
     case FieldType::Number:
@@ -152,7 +153,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
         bool ok = false;
         const double d = QLocale::c().toDouble(t, &ok);
         if (!ok)
-            throw CsvError(line, LangString(1138).arg(f.name, text));
+            throw CsvError(line, LangString(1138).arg(CsvColumns::title(f.name), text));
         return d;
     }
     case FieldType::Logical: {
@@ -164,12 +165,12 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
             return true;
         if (no.contains(t))
             return false;
-        throw CsvError(line, LangString(1139).arg(f.name, text));
+        throw CsvError(line, LangString(1139).arg(CsvColumns::title(f.name), text));
     }
     case FieldType::Date: {
         const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!text.trimmed().isEmpty() && !d.isValid())
-            throw CsvError(line, LangString(1140).arg(f.name, text));
+            throw CsvError(line, LangString(1140).arg(CsvColumns::title(f.name), text));
         return d.isValid() ? QVariant(d) : QVariant();
     }
     }
@@ -179,7 +180,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
 void writeFile(const QString &fileName, const QStringList &fields, const QList<QStringList> &rows)
 {
     const QChar sep = Csv::localeSeparator();
-    QString text = Csv::encodeRow(fields, sep) + QStringLiteral("\r\n");
+    QString text = Csv::encodeRow(CsvColumns::titles(fields), sep) + QStringLiteral("\r\n");
     for (const QStringList &row : rows)
         text += Csv::encodeRow(row, sep) + QStringLiteral("\r\n");
     QSaveFile file(fileName);
@@ -224,13 +225,12 @@ Sheet readSheet(const QString &fileName, const QStringList &allowed)
         throw CsvError(1, LangString(1144));
     for (const QString &name : sheet.rows.takeFirst().fields) {
         const QString column = name.trimmed();
-        const auto known = std::find_if(allowed.begin(), allowed.end(),
-                                        [&](const QString &a) { return a.compare(column, Qt::CaseInsensitive) == 0; });
-        if (known == allowed.end())
-            throw CsvError(1, LangString(1145).arg(column, allowed.join(QStringLiteral(", "))));
-        if (sheet.columns.contains(*known))
+        const QString known = CsvColumns::fieldOf(column, allowed);
+        if (known.isEmpty())
+            throw CsvError(1, LangString(1145).arg(column, CsvColumns::titles(allowed).join(QStringLiteral(", "))));
+        if (sheet.columns.contains(known))
             throw CsvError(1, LangString(1146).arg(column));
-        sheet.columns << *known;
+        sheet.columns << known;
     }
     return sheet;
 }
@@ -388,7 +388,7 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     const TableDef &table = ringTable(international);
     const Sheet sheet = readSheet(fileName, ringFields(international));
     if (!sheet.columns.contains(QStringLiteral("DBRing")))
-        throw CsvError(1, LangString(1154).arg(QStringLiteral("DBRing")));
+        throw CsvError(1, LangString(1154).arg(CsvColumns::title(QStringLiteral("DBRing"))));
     auto rows = checkedRows(sheet, table);
     Cursor *fancier = currentFancier(d1);
     Cursor *shownRings = international ? d1.TRingenInt : d1.TRingen;
