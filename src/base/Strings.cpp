@@ -219,4 +219,10 @@ int baseForLocale(const QLocale &locale)
     return englishBase;
 }
 
+void loadLanguageQuietly()
+{
+    const QString stored = storedLanguage();
+    setLanguageBase(stored.isEmpty() ? baseForLocale(QLocale()) : baseFromStored(stored));
+}
+
 void setLanguageChooser(std::function<void()> showChooser) { chooser_ = std::move(showChooser); }

@@ -59,6 +59,11 @@ int baseFromStored(const QString &stored);
 QString localeLanguageCode(const QLocale &locale);
 int baseForLocale(const QLocale &locale);
 
+// For a run without windows (the command line): the stored language, or
+// else the locale's, neither stored nor confirmed, so that the chooser still
+// comes at the first start of the program's window.
+void loadLanguageQuietly();
+
 // Shows the language chooser; set by the screens, run on the first run
 // (no stored language) right after the guess has been stored.
 void setLanguageChooser(std::function<void()> showChooser);

@@ -127,6 +127,7 @@ std::optional<int> run(int argc, char *argv[])
         return std::nullopt;
 
     QCoreApplication app(argc, argv);
+    loadLanguageQuietly();
     QStringList args = app.arguments().mid(2);
     const bool assumeYes = args.removeAll(QStringLiteral("--yes")) > 0;
     ConsoleMessages console(assumeYes);
