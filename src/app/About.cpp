@@ -49,7 +49,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
         labelPlaces[i]->setGeometry(14, 192 + i * 22, 318, 20);
         labelPlaces[i]->setStyleSheet(QStringLiteral("color: #122a5c; font-size: 11px;"));
         labelPlaces[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        butOpenPlace[i] = new QPushButton(this);
+        butOpenPlace[i] = new QPushButton(LangString(1002), this); // again on every show
         butOpenPlace[i]->setObjectName(QStringLiteral("butOpenPlace%1").arg(i));
         butOpenPlace[i]->setGeometry(336, 192 + i * 22, 52, 20);
         butOpenPlace[i]->setAutoDefault(false);

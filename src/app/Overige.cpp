@@ -53,7 +53,7 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
     // Below the menu's rows: taking over an older installation's data.
-    butImport = new QPushButton(this);
+    butImport = new QPushButton(LangString(1008), this); // again on every activation
     butImport->setObjectName(QStringLiteral("butImport"));
     butImport->setGeometry(22, 292, 421, 26);
     connect(butImport, &QPushButton::clicked, this, [this] { TransferButtons::importOlderData(this); });

@@ -67,11 +67,11 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
 
-    labelPorts = new QLabel(this);
+    labelPorts = new QLabel(LangString(1011), this); // again on every show
     listPorts = new QListWidget(this);
     listPorts->setObjectName(QStringLiteral("listPorts"));
     listPorts->setMaximumHeight(96);
-    butUsePort = new QPushButton(this);
+    butUsePort = new QPushButton(LangString(1012), this);
     butUsePort->setAutoDefault(false);
     auto *found = new QHBoxLayout;
     found->addWidget(listPorts, 1);

@@ -87,6 +87,7 @@ void importOlderData(QWidget *parent)
     if (folder.isEmpty())
         return;
     QProgressDialog progress(LangString(1128), QString(), 0, 100, parent);
+    progress.setWindowTitle(LangString(1107));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(true);
