@@ -11,7 +11,7 @@ packages=(cmake make g++ pkg-config
           fonts-dejavu-core xvfb xauth
           poppler-utils qt6-translations-l10n
           pxlib-dev libsqlite3-dev
-          dpkg-dev file lintian)
+          dpkg-dev file lintian desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -76,7 +76,7 @@ bool TSoftWareKiezen::confirm()
         return false;
     }
     if (D1->softwareType() != SoftwareType::None) {
-        if (messages().inputBox(LangString(4), QStringLiteral("Code:")).value_or(QString()) != serviceCode) {
+        if (messages().inputBox(LangString(4), LangString(1007)).value_or(QString()) != serviceCode) {
             messages().showMessage(LangString(5));
             confirmed = true;
             return true;

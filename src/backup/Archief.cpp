@@ -126,13 +126,13 @@ bool ArchiveReader::read(const QString &path)
     error_.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+        return fail(LangString(1100).arg(file.errorString()));
     // Any file may be chosen: one that is no archive is not read into memory.
     if (!file.peek(HeaderSize).startsWith(Magic))
-        return fail(QStringLiteral("The file is not a backup archive."));
+        return fail(LangString(1101));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+        return fail(LangString(1100).arg(file.errorString()));
     return parse(data);
 }
 
@@ -154,9 +154,9 @@ bool ArchiveReader::parse(const QByteArray &data)
     int count = 0, volume = 0;
     if (data.size() < HeaderSize || !data.startsWith(Magic) || !digits(16, &count) || data[19] != ' '
         || !digits(20, &volume))
-        return fail(QStringLiteral("The file is not a backup archive."));
+        return fail(LangString(1101));
     if (volume != 0)
-        return fail(QStringLiteral("The archive is volume %1 of a backup on several disks.").arg(volume));
+        return fail(LangString(1102).arg(volume));
 
     qsizetype at = HeaderSize;
     QStringList names;
@@ -164,25 +164,25 @@ bool ArchiveReader::parse(const QByteArray &data)
         int length = 0;
         if (!digits(at, &length) || at + 3 >= data.size() || data[at + 3] != ' ' || length == 0
             || at + 4 + length > data.size())
-            return fail(QStringLiteral("The archive's list of files is damaged."));
+            return fail(LangString(1103));
         const QString name = QString::fromLatin1(data.mid(at + 4, length));
         if (!plainFileName(name))
-            return fail(QStringLiteral("The archive's list of files is damaged."));
+            return fail(LangString(1103));
         names << name;
         at += 4 + length;
     }
 
     for (const QString &name : std::as_const(names)) {
         if (at + 4 > data.size())
-            return fail(QStringLiteral("The archive is cut off before %1.").arg(name));
+            return fail(LangString(1104).arg(name));
         const quint32 size = qFromLittleEndian<quint32>(data.constData() + at);
         at += 4;
         if (qint64(size) > data.size() - at)
-            return fail(QStringLiteral("The archive is cut off in %1.").arg(name));
+            return fail(LangString(1105).arg(name));
         entries_.append({name, data.mid(at, size)});
         at += size;
     }
     if (at != data.size())
-        return fail(QStringLiteral("The archive has %1 bytes more than its files.").arg(data.size() - at));
+        return fail(LangString(1106).arg(languageLocale().toString(data.size() - at)));
     return true;
 }

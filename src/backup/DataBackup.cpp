@@ -105,7 +105,7 @@ QList<Cursor *> cursorsDetailsFirst(TD1 &d1)
 
 void refuse(const QString &why)
 {
-    messages().messageBox(QStringLiteral("This archive cannot be returned: %1\nNothing has been changed.").arg(why),
+    messages().messageBox(LangString(1089).arg(why),
                           LangString(93), Buttons::Ok, BoxKind::Error);
 }
 
@@ -123,19 +123,19 @@ bool checkDatabase(const QString &file, QString *why)
 {
     SideConnection side(file, true);
     if (!side.isOpen()) {
-        *why = QStringLiteral("its database cannot be opened (%1).").arg(side.error());
+        *why = LangString(1090).arg(side.error());
         return false;
     }
     QSqlQuery q(side.db());
     if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        *why = QStringLiteral("its database is damaged (%1).").arg(q.lastError().text());
+        *why = LangString(1091).arg(q.lastError().text());
         return false;
     }
     QStringList problems;
     while (q.next())
         problems << q.value(0).toString();
     if (problems != QStringList{QStringLiteral("ok")}) {
-        *why = QStringLiteral("its database is damaged (%1).").arg(problems.mid(0, 3).join(QStringLiteral("; ")));
+        *why = LangString(1091).arg(problems.mid(0, 3).join(QStringLiteral("; ")));
         return false;
     }
     for (const TableDef *table : Tables::all()) {
@@ -144,22 +144,22 @@ bool checkDatabase(const QString &file, QString *why)
             while (q.next())
                 columns.insert(q.value(1).toString().toLower());
         if (columns.isEmpty()) {
-            *why = QStringLiteral("its database has no table %1.").arg(table->name);
+            *why = LangString(1092).arg(table->name);
             return false;
         }
         for (const FieldDef &f : table->fields)
             if (!columns.contains(f.name.toLower())) {
-                *why = QStringLiteral("the table %1 has no field %2.").arg(table->name, f.name);
+                *why = LangString(1085).arg(table->name, f.name);
                 return false;
             }
     }
     // The program cannot start without its one settings record and a club.
     if (countOf(side.db(), Tables::settings()) != 1) {
-        *why = QStringLiteral("its database does not hold exactly one settings record.");
+        *why = LangString(1400);
         return false;
     }
     if (countOf(side.db(), Tables::maatschappij()) < 1) {
-        *why = QStringLiteral("its database holds no club.");
+        *why = LangString(1401);
         return false;
     }
     return true;
@@ -292,7 +292,7 @@ bool saveOpenEdits(TD1 &d1)
         } catch (const StoreError &e) {
             messages().showError(e.text());
         }
-        messages().messageBox(QStringLiteral("The record being edited could not be saved, so no backup was made."),
+        messages().messageBox(LangString(1099),
                               LangString(13), Buttons::Ok, BoxKind::Warning);
         return false;
     }
@@ -321,7 +321,7 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
     }
     const ArchiveReader::Entry *database = archive.entry(databaseEntry());
     if (!database) {
-        refuse(QStringLiteral("it holds no Loftmate database."));
+        refuse(LangString(1093));
         return false;
     }
 
@@ -332,7 +332,7 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
     QFile out(candidate);
     if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(database->content) != database->content.size()
         || !out.flush()) {
-        refuse(QStringLiteral("it cannot be unpacked in %1.").arg(QDir::toNativeSeparators(folder)));
+        refuse(LangString(1094).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     out.close();
@@ -348,13 +348,13 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
     const QString before = work.filePath(QStringLiteral("before"));
     QString error;
     if (d1.db().inTransaction() || !QDir().mkdir(before) || !archiveData(d1, before, keep, Report::Quiet, &error)) {
-        refuse(QStringLiteral("the current data could not be kept as a safety copy (%1).").arg(error));
+        refuse(LangString(1095).arg(error));
         return false;
     }
 
     if (!replaceFrom(d1, candidate, &error)) {
         messages().messageBox(
-            QStringLiteral("The backup could not be returned (%1).\nThe data is as it was.").arg(error),
+            LangString(1096).arg(error),
             LangString(93), Buttons::Ok, BoxKind::Error);
         return false; // the rolled-back transaction has had the cursors read again
     }
@@ -367,16 +367,13 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
 bool returnBackup(TD1 &d1, const QString &archivePath)
 {
     const QString question =
-        QStringLiteral("Every club, fancier, ring, race and setting now stored will be replaced by those of the "
-                       "backup\n%1\n\nContinue?")
-            .arg(QDir::toNativeSeparators(archivePath));
+        LangString(1097).arg(QDir::toNativeSeparators(archivePath));
     if (messages().messageBox(question, LangString(93), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
         return false;
     QString safetyCopy;
     if (!restoreBackup(d1, archivePath, &safetyCopy))
         return false;
-    messages().messageBox(QStringLiteral("The backup has been returned. The data as it was before is kept in\n%1\n\n"
-                                         "The program closes now; please start it again.")
+    messages().messageBox(LangString(1098)
                               .arg(QDir::toNativeSeparators(safetyCopy)),
                           LangString(93), Buttons::Ok, BoxKind::Information);
     return true;

@@ -106,20 +106,20 @@ bool takeCountry(Cursor &club, const Cursor &countries)
     return true;
 }
 
-QString countryUser(Database &db, int landId)
+QString countryUser(Database &db, int landId, const QString &name)
 {
     const struct {
         const TableDef &table;
-        QString field, what;
-    } users[] = {{Tables::maatschappij(), QStringLiteral("Naam1"), QStringLiteral("club")},
-                 {Tables::speler(), QStringLiteral("Naam"), QStringLiteral("fancier")}};
+        QString field;
+        int refusal; // the text that names this kind of user
+    } users[] = {{Tables::maatschappij(), QStringLiteral("Naam1"), 1023}, {Tables::speler(), QStringLiteral("Naam"), 1024}};
     for (const auto &u : users) {
         QSqlQuery q = db.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"LandID\" = ? LIMIT 1")
                                      .arg(u.field, u.table.name));
         q.addBindValue(double(landId));
         db.exec(q);
         if (q.next())
-            return QStringLiteral("%1 %2").arg(u.what, q.value(0).toString());
+            return LangString(u.refusal).arg(name, q.value(0).toString());
     }
     return QString();
 }
@@ -133,12 +133,12 @@ bool deleteCountry(Cursor &countries)
     if (countries.currentRow() < 0)
         return false;
     const QString name = countries.text(QStringLiteral("Land"));
-    const QString user = countryUser(countries.database(), countries.id());
-    if (!user.isEmpty()) {
-        messages().showMessage(QStringLiteral("The country %1 cannot be deleted: it is still used by %2.").arg(name, user));
+    const QString refusal = countryUser(countries.database(), countries.id(), name);
+    if (!refusal.isEmpty()) {
+        messages().showMessage(refusal);
         return false;
     }
-    if (messages().messageBox(QStringLiteral("Delete the country %1?").arg(name), applicationTitle(), Buttons::YesNo,
+    if (messages().messageBox(LangString(1025).arg(name), applicationTitle(), Buttons::YesNo,
                               BoxKind::Question)
         != Answer::Yes)
         return false;

@@ -1,6 +1,7 @@
 #include "data/DataFolderLock.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -45,7 +46,7 @@ QString DataFolderLock::lockFile(const QString &folder)
 
 QString DataFolderLock::alreadyRunningText(const QString &folder)
 {
-    return QStringLiteral("Loftmate is already running with the data folder %1.").arg(QDir::toNativeSeparators(folder));
+    return LangString(1006).arg(QDir::toNativeSeparators(folder));
 }
 
 bool DataFolderLock::claim(const QString &folder)

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -21,10 +22,10 @@ sqlite3 *sqliteHandle(QSqlDatabase &db)
 {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw StoreError(QStringLiteral("The database driver takes no functions (%1).").arg(db.databaseName()));
+        throw StoreError(LangString(1075).arg(db.databaseName()));
     sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
     if (!connection)
-        throw StoreError(QStringLiteral("The database is not open (%1).").arg(db.databaseName()));
+        throw StoreError(LangString(1076).arg(db.databaseName()));
     return connection;
 }
 
@@ -218,7 +219,7 @@ void Database::commit()
         return;
     if (rollbackOnly_) {
         const QString rereadError = rollbackAndReread();
-        throw StoreError(withLine(QStringLiteral("The changes were rolled back (%1).").arg(fileName_), rereadError));
+        throw StoreError(withLine(LangString(1074).arg(fileName_), rereadError));
     }
     if (!db_.commit()) {
         const QString error = QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
@@ -301,7 +302,7 @@ void callTextFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     } catch (const std::exception &e) {
         sqlite3_result_error(context, e.what(), -1);
     } catch (...) {
-        sqlite3_result_error(context, "the function failed", -1);
+        sqlite3_result_error(context, LangString(1078).toUtf8().constData(), -1);
     }
 }
 } // namespace
@@ -316,7 +317,7 @@ SqlFunction::SqlFunction(Database &db, const QString &name, Body body)
         new Body(std::move(body)), callTextFunction, nullptr, nullptr,
         [](void *owned) { delete static_cast<Body *>(owned); });
     if (rc != SQLITE_OK)
-        throw StoreError(QStringLiteral("The function %1 cannot be defined: %2 (%3)")
+        throw StoreError(LangString(1077)
                              .arg(name, QString::fromUtf8(sqlite3_errstr(rc)), db_.fileName()));
 }
 

@@ -148,8 +148,7 @@ FlightDataReadout::Unit FlightDataReadout::readUnit()
     ++unitsWritten_;
     QString done = QStringLiteral("Read-out completed");
     if (pigeons.size() > 999)
-        done += QStringLiteral("\n\n%1 pigeon records were read and written; the fancier line counts at most 999.")
-                    .arg(pigeons.size());
+        done += QStringLiteral("\n\n") + LangString(1088).arg(languageLocale().toString(pigeons.size()));
     messages().messageBox(done, QStringLiteral("Read-out"), Buttons::Ok);
 
     Unit u;

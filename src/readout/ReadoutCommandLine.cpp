@@ -1,6 +1,7 @@
 #include "readout/ReadoutCommandLine.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "link/Communicatie.h"
@@ -206,6 +207,7 @@ QByteArray commandLineHelp()
 int runReadoutCommand(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    loadLanguageQuietly();
     Options o;
     QStringList arguments = app.arguments();
     if (!parse(arguments, o))

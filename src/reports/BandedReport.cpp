@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/SavedFile.h"
+#include "base/Strings.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -80,7 +81,7 @@ QPageLayout BandedReport::pageLayout() const
                        QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
 }
 
-QString BandedReport::printedAt() { return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
+QString BandedReport::printedAt() { return languageLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
 
 int BandedReport::print(QPrinter *printer)
 {
@@ -170,13 +171,13 @@ void showPrintPreview(BandedReport &report, QWidget *parent)
                      [&report](QPrinter *p) { report.print(p); });
     if (auto *toolbar = dialog.findChild<QToolBar *>()) {
         toolbar->addSeparator();
-        QAction *savePdf = toolbar->addAction(QStringLiteral("Save as PDF"));
+        QAction *savePdf = toolbar->addAction(LangString(1086));
         QObject::connect(savePdf, &QAction::triggered, &dialog, [&dialog, &report] {
-            const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Save as PDF"),
+            const QString file = QFileDialog::getSaveFileName(&dialog, LangString(1086),
                                                               report.reportTitle() + QStringLiteral(".pdf"),
                                                               QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty() && report.exportPdf(file) == 0)
-                messages().showMessage(QStringLiteral("The PDF file %1 was not written.").arg(QDir::toNativeSeparators(file)));
+                messages().showMessage(LangString(1087).arg(QDir::toNativeSeparators(file)));
         });
     }
     dialog.exec();

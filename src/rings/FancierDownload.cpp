@@ -182,12 +182,12 @@ namespace FancierDownload {
 
 QString unchangedText()
 {
-    return QStringLiteral("The fancier's data was not read completely: his rings are unchanged.");
+    return LangString(1063);
 }
 
 QString notStoredText()
 {
-    return QStringLiteral("The fancier's data was read but could not be stored: his rings are unchanged.");
+    return LangString(1402);
 }
 
 Fancier fancierFromRecord(const QByteArray &record, int type)

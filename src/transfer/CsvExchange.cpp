@@ -2,8 +2,10 @@
 
 #include "base/Messages.h"
 #include "base/SavedFile.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/Tables.h"
+#include "transfer/CsvColumns.h"
 
 #include <QFile>
 #include <QHash>
@@ -109,7 +111,7 @@ QList<Row> parse(const QString &input)
         }
     }
     if (inQuotes)
-        throw CsvError(row.line, QStringLiteral("a quoted field is not closed."));
+        throw CsvError(row.line, LangString(1136));
     endRow();
     return rows;
 }
@@ -140,7 +142,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
     switch (f.type) {
     case FieldType::Text:
         if (text.size() > f.width)
-            throw CsvError(line, QStringLiteral("%1 \"%2\" is longer than %3 characters.").arg(f.name, text).arg(f.width));
+            throw CsvError(line, LangString(1137).arg(CsvColumns::title(f.name), text).arg(f.width));
         return text.isNull() ? QStringLiteral("") : text; // an empty field is an empty text, as typed
     case FieldType::Memo: return text;
     case FieldType::Number:
@@ -151,7 +153,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
         bool ok = false;
         const double d = QLocale::c().toDouble(t, &ok);
         if (!ok)
-            throw CsvError(line, QStringLiteral("%1 \"%2\" is not a number.").arg(f.name, text));
+            throw CsvError(line, LangString(1138).arg(CsvColumns::title(f.name), text));
         return d;
     }
     case FieldType::Logical: {
@@ -163,12 +165,12 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
             return true;
         if (no.contains(t))
             return false;
-        throw CsvError(line, QStringLiteral("%1 \"%2\" is neither 1 nor 0.").arg(f.name, text));
+        throw CsvError(line, LangString(1139).arg(CsvColumns::title(f.name), text));
     }
     case FieldType::Date: {
         const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
         if (!text.trimmed().isEmpty() && !d.isValid())
-            throw CsvError(line, QStringLiteral("%1 \"%2\" is not a date.").arg(f.name, text));
+            throw CsvError(line, LangString(1140).arg(CsvColumns::title(f.name), text));
         return d.isValid() ? QVariant(d) : QVariant();
     }
     }
@@ -178,12 +180,12 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
 void writeFile(const QString &fileName, const QStringList &fields, const QList<QStringList> &rows)
 {
     const QChar sep = Csv::localeSeparator();
-    QString text = Csv::encodeRow(fields, sep) + QStringLiteral("\r\n");
+    QString text = Csv::encodeRow(CsvColumns::titles(fields), sep) + QStringLiteral("\r\n");
     for (const QStringList &row : rows)
         text += Csv::encodeRow(row, sep) + QStringLiteral("\r\n");
     QString error;
     if (!saveWholeFile(fileName, text.toUtf8(), &error))
-        throw CsvError(0, QStringLiteral("%1 cannot be written: %2").arg(fileName, error));
+        throw CsvError(0, LangString(1141).arg(fileName, error));
 }
 
 QList<QStringList> rowsOf(const Cursor &c, const QStringList &fields)
@@ -211,25 +213,24 @@ Sheet readSheet(const QString &fileName, const QStringList &allowed)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw CsvError(0, QStringLiteral("%1 cannot be read: %2").arg(fileName, file.errorString()));
+        throw CsvError(0, LangString(1142).arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = utf8.decode(bytes);
     if (utf8.hasError())
-        throw CsvError(0, QStringLiteral("%1 is not UTF-8 text.").arg(fileName));
+        throw CsvError(0, LangString(1143).arg(fileName));
     Sheet sheet;
     sheet.rows = Csv::parse(text);
     if (sheet.rows.isEmpty())
-        throw CsvError(1, QStringLiteral("the header row is missing."));
+        throw CsvError(1, LangString(1144));
     for (const QString &name : sheet.rows.takeFirst().fields) {
         const QString column = name.trimmed();
-        const auto known = std::find_if(allowed.begin(), allowed.end(),
-                                        [&](const QString &a) { return a.compare(column, Qt::CaseInsensitive) == 0; });
-        if (known == allowed.end())
-            throw CsvError(1, QStringLiteral("the column \"%1\" is not one of %2.").arg(column, allowed.join(QStringLiteral(", "))));
-        if (sheet.columns.contains(*known))
-            throw CsvError(1, QStringLiteral("the column \"%1\" stands twice.").arg(column));
-        sheet.columns << *known;
+        const QString known = CsvColumns::fieldOf(column, allowed);
+        if (known.isEmpty())
+            throw CsvError(1, LangString(1145).arg(column, CsvColumns::titles(allowed).join(QStringLiteral(", "))));
+        if (sheet.columns.contains(known))
+            throw CsvError(1, LangString(1146).arg(column));
+        sheet.columns << known;
     }
     return sheet;
 }
@@ -242,7 +243,7 @@ QList<QHash<QString, QVariant>> checkedRows(const Sheet &sheet, const TableDef &
         if (row.fields.size() == 1 && row.fields.first().trimmed().isEmpty())
             continue; // an empty line
         if (row.fields.size() != sheet.columns.size())
-            throw CsvError(row.line, QStringLiteral("the row has %1 fields, the header %2.")
+            throw CsvError(row.line, LangString(1147)
                                          .arg(row.fields.size()).arg(sheet.columns.size()));
         QHash<QString, QVariant> values;
         for (int i = 0; i < sheet.columns.size(); ++i) {
@@ -271,6 +272,9 @@ void writeValues(Cursor &c, const QHash<QString, QVariant> &row, const QStringLi
         c.setValue(f, row.value(f));
 }
 
+// A count in the user's language, with its digit groups.
+QString count(int n) { return languageLocale().toString(n); }
+
 bool shown(const std::function<QString()> &work)
 {
     try {
@@ -278,11 +282,11 @@ bool shown(const std::function<QString()> &work)
         messages().messageBox(done, Caption, Buttons::Ok, BoxKind::Information);
         return true;
     } catch (const CsvError &e) {
-        const QString where = e.line() > 0 ? QStringLiteral("Line %1: ").arg(e.line()) : QString();
-        messages().messageBox(where + e.text() + QStringLiteral("\n\nNothing was imported."), Caption, Buttons::Ok,
+        const QString where = e.line() > 0 ? LangString(1134).arg(e.line()) : QString();
+        messages().messageBox(where + e.text() + QStringLiteral("\n\n") + LangString(1135), Caption, Buttons::Ok,
                               BoxKind::Error);
     } catch (const StoreError &e) {
-        messages().messageBox(e.text() + QStringLiteral("\n\nNothing was imported."), Caption, Buttons::Ok,
+        messages().messageBox(e.text() + QStringLiteral("\n\n") + LangString(1135), Caption, Buttons::Ok,
                               BoxKind::Error);
     }
     return false;
@@ -291,9 +295,9 @@ bool shown(const std::function<QString()> &work)
 Cursor *currentFancier(TD1 &d1)
 {
     if (d1.TSpeler->state() == Cursor::State::Insert && !d1.TSpeler->post())
-        throw CsvError(0, QStringLiteral("The fancier being entered could not be saved."));
+        throw CsvError(0, LangString(1148));
     if (d1.TSpeler->isEmpty())
-        throw CsvError(0, QStringLiteral("No fancier is chosen."));
+        throw CsvError(0, LangString(1149));
     return d1.TSpeler;
 }
 } // namespace
@@ -344,14 +348,14 @@ int importFanciers(TD1 &d1, const QString &fileName)
         if (!isKeyLicence(licence))
             continue;
         if (licenceLine.contains(licence))
-            throw CsvError(lineOf(row), QStringLiteral("the licence %1 stands on line %2 already.")
+            throw CsvError(lineOf(row), LangString(1150)
                                             .arg(licence).arg(licenceLine.value(licence)));
         licenceLine.insert(licence, lineOf(row));
     }
     if (d1.TMaatschappij->isEmpty())
-        throw CsvError(0, QStringLiteral("No club is chosen."));
+        throw CsvError(0, LangString(1151));
     if (!d1.TSpeler->checkBrowseMode())
-        throw CsvError(0, QStringLiteral("The fancier being edited could not be saved."));
+        throw CsvError(0, LangString(1152));
 
     const QVariant club = d1.TMaatschappij->value(QStringLiteral("ID"));
     Cursor writer(d1.db(), Tables::speler(), QStringLiteral("csv"));
@@ -367,7 +371,7 @@ int importFanciers(TD1 &d1, const QString &fileName)
             writer.setValue(QStringLiteral("MaatschappijID"), club);
             writeValues(writer, row, sheet.columns);
             if (!writer.post())
-                throw CsvError(lineOf(row), QStringLiteral("the fancier was refused."));
+                throw CsvError(lineOf(row), LangString(1153));
         }
         transaction.commit();
     } catch (...) {
@@ -384,12 +388,12 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     const TableDef &table = ringTable(international);
     const Sheet sheet = readSheet(fileName, ringFields(international));
     if (!sheet.columns.contains(QStringLiteral("DBRing")))
-        throw CsvError(1, QStringLiteral("the column DBRing is missing."));
+        throw CsvError(1, LangString(1154).arg(CsvColumns::title(QStringLiteral("DBRing"))));
     auto rows = checkedRows(sheet, table);
     Cursor *fancier = currentFancier(d1);
     Cursor *shownRings = international ? d1.TRingenInt : d1.TRingen;
     if (!shownRings->checkBrowseMode())
-        throw CsvError(0, QStringLiteral("The ring being edited could not be saved."));
+        throw CsvError(0, LangString(1155));
 
     // The rings and chip rings the fancier has already.
     QHash<QString, int> ringLine, chipLine; // 0: the fancier's own list
@@ -401,24 +405,24 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     }
     static const QRegularExpression chipForm(QStringLiteral("^[0-9A-F]{8}$"));
     auto already = [](int line) {
-        return line == 0 ? QStringLiteral("the fancier has it already") : QStringLiteral("it stands on line %1 already").arg(line);
+        return line == 0 ? LangString(1156) : LangString(1157).arg(line);
     };
     for (auto &row : rows) {
         const int line = lineOf(row);
         const QString ring = row.value(QStringLiteral("DBRing")).toString().trimmed();
         if (ring.isEmpty())
-            throw CsvError(line, QStringLiteral("the ring number is empty."));
+            throw CsvError(line, LangString(1158));
         if (ringLine.contains(ring))
-            throw CsvError(line, QStringLiteral("the ring %1 is a duplicate: %2.").arg(ring, already(ringLine.value(ring))));
+            throw CsvError(line, LangString(1159).arg(ring, already(ringLine.value(ring))));
         ringLine.insert(ring, line);
         row.insert(QStringLiteral("DBRing"), ring);
         const QString chip = row.value(QStringLiteral("ELRing")).toString().trimmed().toUpper();
         if (chip.isEmpty())
             continue;
         if (!chipForm.match(chip).hasMatch())
-            throw CsvError(line, QStringLiteral("the chip ring \"%1\" is not 8 hexadecimal digits.").arg(chip));
+            throw CsvError(line, LangString(1160).arg(chip));
         if (chipLine.contains(chip))
-            throw CsvError(line, QStringLiteral("the chip ring %1 is a duplicate: %2.").arg(chip, already(chipLine.value(chip))));
+            throw CsvError(line, LangString(1161).arg(chip, already(chipLine.value(chip))));
         chipLine.insert(chip, line);
         row.insert(QStringLiteral("ELRing"), chip);
     }
@@ -437,7 +441,7 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
                 writer->setValue(QStringLiteral("Color"), QStringLiteral("----"));
             writeValues(*writer, row, sheet.columns);
             if (!writer->post())
-                throw CsvError(lineOf(row), QStringLiteral("the ring was refused."));
+                throw CsvError(lineOf(row), LangString(1162));
         }
         transaction.commit();
     } catch (...) {
@@ -451,23 +455,23 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
 
 bool exportFanciersShown(TD1 &d1, const QString &fileName)
 {
-    return shown([&] { return QStringLiteral("%1 fanciers were written to %2.").arg(exportFanciers(d1, fileName)).arg(fileName); });
+    return shown([&] { return LangString(1163).arg(count(exportFanciers(d1, fileName)), fileName); });
 }
 
 bool importFanciersShown(TD1 &d1, const QString &fileName)
 {
-    return shown([&] { return QStringLiteral("%1 fanciers were imported.").arg(importFanciers(d1, fileName)); });
+    return shown([&] { return LangString(1164).arg(count(importFanciers(d1, fileName))); });
 }
 
 bool exportRingsShown(TD1 &d1, bool international, const QString &fileName)
 {
     return shown([&] {
-        return QStringLiteral("%1 rings were written to %2.").arg(exportRings(d1, international, fileName)).arg(fileName);
+        return LangString(1165).arg(count(exportRings(d1, international, fileName)), fileName);
     });
 }
 
 bool importRingsShown(TD1 &d1, bool international, const QString &fileName)
 {
-    return shown([&] { return QStringLiteral("%1 rings were imported.").arg(importRings(d1, international, fileName)); });
+    return shown([&] { return LangString(1166).arg(count(importRings(d1, international, fileName))); });
 }
 } // namespace CsvExchange

@@ -16,7 +16,7 @@
 
 namespace ParadoxImport {
 namespace {
-const QString Caption = QStringLiteral("Import older data");
+QString caption() { return LangString(1107); }
 constexpr int ProgressStep = 2000;
 
 bool isRingTable(const TableDef &t) { return t.fieldIndex(QStringLiteral("ringsort")) >= 0; }
@@ -120,7 +120,7 @@ CutRemarks importTable(Database &db, const FoundTable &found, qint64 &done, qint
         try {
             db.exec(insert);
         } catch (const StoreError &e) {
-            throw StoreError(QStringLiteral("%1, record %2: %3").arg(found.fileName).arg(r + 1).arg(e.text()));
+            throw StoreError(LangString(1119).arg(found.fileName).arg(r + 1).arg(e.text()));
         }
         if (progress && ++done % ProgressStep == 0)
             progress(done, total);
@@ -187,9 +187,9 @@ QString summary(const QList<FoundTable> &found)
 {
     QStringList lines;
     for (const FoundTable &f : found) {
-        QString line = QStringLiteral("%1: %2 records").arg(QFileInfo(f.fileName).fileName()).arg(f.records);
+        QString line = LangString(1115).arg(QFileInfo(f.fileName).fileName(), languageLocale().toString(f.records));
         if (f.oldLayout)
-            line += QStringLiteral(" (older layout)");
+            line += LangString(1116);
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
@@ -216,7 +216,7 @@ QList<CutRemarks> importTables(Database &db, const QList<FoundTable> &found, con
 QString safetyCopy(Database &db)
 {
     if (db.inTransaction())
-        throw StoreError(QStringLiteral("A copy cannot be made while changes are pending."));
+        throw StoreError(LangString(1118));
     const QString name = uniqueSnapshotName(db.fileName());
     QString error;
     if (!copyDatabaseInto(db.sql(), name, &error))
@@ -230,20 +230,19 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     try {
         found = findTables(folder);
     } catch (const ParadoxError &e) {
-        messages().messageBox(QStringLiteral("The older data cannot be read:\n%1\n\nNothing was imported.").arg(e.text()),
-                              Caption, Buttons::Ok, BoxKind::Error);
+        messages().messageBox(LangString(1108).arg(e.text()),
+                              caption(), Buttons::Ok, BoxKind::Error);
         return false;
     }
     if (found.isEmpty()) {
-        messages().messageBox(QStringLiteral("No table files of an older installation were found in %1.")
+        messages().messageBox(LangString(1109)
                                   .arg(QDir::toNativeSeparators(folder)),
-                              Caption, Buttons::Ok, BoxKind::Warning);
+                              caption(), Buttons::Ok, BoxKind::Warning);
         return false;
     }
-    const QString question = QStringLiteral("Found in %1:\n%2\n\nThese tables replace the current ones; the current "
-                                            "data is kept as a safety copy first. Import now?")
+    const QString question = LangString(1110)
                                  .arg(QDir::toNativeSeparators(folder), summary(found));
-    if (messages().messageBox(question, Caption, Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().messageBox(question, caption(), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
         return false;
 
     QString copy;
@@ -254,9 +253,9 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     } catch (const std::exception &e) {
         const QString why = QString::fromStdString(e.what());
         messages().messageBox(copy.isEmpty()
-                                  ? QStringLiteral("The safety copy could not be written:\n%1\n\nNothing was imported.").arg(why)
-                                  : QStringLiteral("The import was refused:\n%1\n\nNothing was written; the data is as it was.").arg(why),
-                              Caption, Buttons::Ok, BoxKind::Error);
+                                  ? LangString(1111).arg(why)
+                                  : LangString(1112).arg(why),
+                              caption(), Buttons::Ok, BoxKind::Error);
         rereadCursors(d1);
         return false;
     }
@@ -265,9 +264,8 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     QString cut;
     for (const CutRemarks &c : std::as_const(cutRemarks))
         cut += QStringLiteral("\n\n") + LangString(c.fileMissing ? 1464 : 1465).arg(QString::number(c.count), c.memoFile);
-    messages().messageBox(QStringLiteral("The older data was imported:\n%1%2\n\nThe data as it was before is kept in %3.")
-                              .arg(summary(found), cut, QDir::toNativeSeparators(copy)),
-                          Caption, Buttons::Ok, cutRemarks.isEmpty() ? BoxKind::Information : BoxKind::Warning);
+    messages().messageBox(LangString(1114).arg(summary(found), cut, QDir::toNativeSeparators(copy)),
+                          caption(), Buttons::Ok, cutRemarks.isEmpty() ? BoxKind::Information : BoxKind::Warning);
     return true;
 }
 } // namespace ParadoxImport

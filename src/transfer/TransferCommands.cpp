@@ -1,6 +1,7 @@
 #include "transfer/TransferCommands.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "transfer/CsvExchange.h"
@@ -74,7 +75,7 @@ bool chooseFancier(TD1 &d1, const QString &licence)
 {
     if (d1.TSpeler->locate(QStringLiteral("Licentie"), licence))
         return true;
-    messages().showError(QStringLiteral("The current club has no fancier with the licence %1.").arg(licence));
+    messages().showError(LangString(1167).arg(licence));
     return false;
 }
 
@@ -126,6 +127,7 @@ std::optional<int> run(int argc, char *argv[])
         return std::nullopt;
 
     QCoreApplication app(argc, argv);
+    loadLanguageQuietly();
     QStringList args = app.arguments().mid(2);
     const bool assumeYes = args.removeAll(QStringLiteral("--yes")) > 0;
     ConsoleMessages console(assumeYes);

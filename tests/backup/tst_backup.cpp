@@ -147,6 +147,7 @@ class TestBackup : public QObject {
 private slots:
     void init()
     {
+        setLanguageBase(englishBase); // the messages are checked in English; one test stores Dutch
         data = new TempData;
         QCOMPARE(data->open(), TD1::OpenResult::Ready);
         QFile::remove(archivePath());

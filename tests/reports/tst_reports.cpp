@@ -357,6 +357,28 @@ private slots:
         QVERIFY(!page.contains(QStringLiteral("FeRing")));
     }
 
+    // The printed date is written as the chosen language writes dates.
+    void cardDateInTheChosenLanguage_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Hungarian") << 6000 << QLocale(QLocale::Hungarian);
+        QTest::newRow("French") << 3000 << QLocale(QLocale::French);
+        QTest::newRow("Czech") << 7000 << QLocale(QLocale::Czech);
+    }
+    void cardDateInTheChosenLanguage()
+    {
+        QFETCH(int, base);
+        QFETCH(QLocale, locale);
+        janssens();
+        setLanguageBase(base);
+        QCOMPARE(card->exportPdf(pdf("date")), 1);
+        const QString page = pages(pdf("date")).value(0);
+        const QString today = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY(today != QLocale(QLocale::English).toString(QDate::currentDate(), QLocale::ShortFormat));
+        QVERIFY2(page.contains(today), qPrintable(today + QLatin1Char('\n') + page));
+    }
+
     // Forty rings: two pages, each with the fancier's record above its rings.
     void longCardRepeatsTheFancier()
     {

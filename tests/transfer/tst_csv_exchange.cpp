@@ -3,8 +3,10 @@
 #include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "base/Strings.h"
 #include "data/SoftwareType.h"
 #include "data/Tables.h"
+#include "transfer/CsvColumns.h"
 #include "transfer/CsvExchange.h"
 
 #include <QFile>
@@ -129,6 +131,7 @@ class TestCsvExchange : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { setLanguageBase(englishBase); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void parseKeepsQuotesBreaksAndLines()
@@ -209,7 +212,7 @@ private slots:
         const QString text = readText(file);
         const QString header = text.section("\r\n", 0, 0);
         QStringList quotedNames;
-        for (const QString &f : CsvExchange::fancierFields())
+        for (const QString &f : CsvColumns::titles(CsvExchange::fancierFields()))
             quotedNames << '"' + f + '"';
         QCOMPARE(header, quotedNames.join(separator));
         QVERIFY(text.contains("\"Dupré, François\""));
@@ -226,6 +229,60 @@ private slots:
         for (int r = 0; r < d1.TSpeler->rowCount(); ++r)
             withLicence += d1.TSpeler->valueAt(r, "Licentie").toString() == "0123/4567";
         QCOMPARE(withLicence, 1);
+    }
+
+    // A list written in one language is read in another: the header row is
+    // in the user's language, and any language's titles are understood.
+    void headerInTheUsersLanguage_data()
+    {
+        QTest::addColumn<int>("writtenIn");
+        QTest::addColumn<int>("readIn");
+        QTest::addColumn<QString>("licenceTitle");
+        QTest::newRow("French read in Dutch") << 3000 << 1000 << "Licence";
+        QTest::newRow("Hungarian read in Czech") << 6000 << 7000 << "Licenc";
+        QTest::newRow("Portuguese read in English") << 5000 << 2000 << "Licença";
+    }
+    void headerInTheUsersLanguage()
+    {
+        QFETCH(int, writtenIn);
+        QFETCH(int, readIn);
+        QFETCH(QString, licenceTitle);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues());
+        const QList<QStringList> before = storedFanciers(d1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        setLanguageBase(writtenIn);
+        QCOMPARE(CsvExchange::exportFanciers(d1, file), 3);
+        QVERIFY2(readText(file).startsWith('"' + licenceTitle + '"'), qPrintable(readText(file).section('\n', 0, 0)));
+
+        removeAll(d1.TSpeler);
+        setLanguageBase(readIn);
+        QCOMPARE(CsvExchange::importFanciers(d1, file), 3);
+        QCOMPARE(storedFanciers(d1), before);
+    }
+
+    // Each title, in each language, and each field name names one field of its list.
+    void everyTitleNamesOneField_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("fanciers") << CsvExchange::fancierFields();
+        QTest::newRow("international rings") << CsvExchange::ringFields(true);
+    }
+    void everyTitleNamesOneField()
+    {
+        QFETCH(QStringList, fields);
+        for (const Language &l : languages()) {
+            setLanguageBase(l.base);
+            for (const QString &f : fields) {
+                QCOMPARE(CsvColumns::fieldOf(CsvColumns::title(f), fields), f);
+                QCOMPARE(CsvColumns::fieldOf(QLatin1Char(' ') + f.toUpper(), fields), f);
+            }
+        }
+        QVERIFY(CsvColumns::fieldOf(QStringLiteral("Remarks"), fields).isEmpty());
     }
 
     void ringRoundTrip_data()
@@ -251,7 +308,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("rings.csv");
         QCOMPARE(CsvExchange::exportRings(d1, international, file), 3);
-        QVERIFY(readText(file).startsWith("\"Volgnr\",\"DBRing\",\"ELRing\",\"Geslacht\""));
+        QVERIFY(readText(file).startsWith("\"Number\",\"Ring\",\"Chip ring\",\"Hen\""));
         removeAll(rings);
         QCOMPARE(CsvExchange::importRings(d1, international, file), 3);
         QCOMPARE(rings->recordCount(), 3);
@@ -273,11 +330,11 @@ private slots:
         QTest::newRow("chip twice") << header + "1,BE-20-0000001,0a1b2c3d,1\n2,BE-20-0000002,0A1B2C3D,0\n" << 3
                                     << "chip ring 0A1B2C3D";
         QTest::newRow("chip not hexadecimal") << header + "1,BE-20-0000001,XYZ12345,1\n" << 2 << "hexadecimal";
-        QTest::newRow("sex unreadable") << header + "1,BE-20-0000001,,maybe\n" << 2 << "Geslacht";
+        QTest::newRow("sex unreadable") << header + "1,BE-20-0000001,,maybe\n" << 2 << "Hen";
         QTest::newRow("sequence not a number") << header + "x,BE-20-0000001,,1\n" << 2 << "not a number";
         QTest::newRow("ring empty") << header + "1,,,1\n" << 2 << "empty";
         QTest::newRow("fields missing") << header + "1,BE-20-0000001\n" << 2 << "2 fields";
-        QTest::newRow("unknown column") << "\"Volgnr\",\"Ring\"\n1,BE\n" << 1 << "\"Ring\"";
+        QTest::newRow("unknown column") << "\"Volgnr\",\"Wing\"\n1,BE\n" << 1 << "\"Wing\"";
         QTest::newRow("line break inside a field counts") << header + "\"1\",\"BE-20-\n1\",,1\n2,BE-20-0000001234567,,1\n"
                                                          << 4 << "longer than 13";
     }
