@@ -21,16 +21,17 @@ constexpr uint8_t PcFrame = 'A';
 constexpr int MaxLeadingZeros = 20;
 
 constexpr int NoMoreRecords = 5;
+constexpr int KeyCAtDevice = 0xFF; // a reading stopped at the device
 
-// The text shown for a refused acknowledgement or status byte; -1 is a
-// wait ended by Escape. Bytes not listed are an unknown error (string 32).
+// The text shown for a refused acknowledgement or status byte. Bytes not
+// listed are an unknown error (string 32); a wait ended by Escape (-1) is
+// told as such, not as a fault of the device.
 struct Verdict {
     int byte;
     int text;
 };
-constexpr Verdict wakeAckTexts[] = {
-    {'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}, {-1, 29}};
-constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}, {-1, 29}};
+constexpr Verdict wakeAckTexts[] = {{'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}};
+constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}};
 
 template <size_t N>
 int textFor(const Verdict (&table)[N], int byte)
@@ -225,11 +226,21 @@ bool SerialLink::beginCommand(uint8_t command, bool offerSettings)
 
 void SerialLink::WriteChecksum() { WriteByte(checksum); }
 
+void SerialLink::showStopped() { messages().showMessage(QStringLiteral("Communication stopped!")); }
+
+void SerialLink::refuse(int byte, int text)
+{
+    if (byte < 0)
+        showStopped();
+    else
+        plain(text);
+}
+
 bool SerialLink::judgeWakeAck(int byte)
 {
     if (byte == Ready)
         return true;
-    plain(textFor(wakeAckTexts, byte));
+    refuse(byte, textFor(wakeAckTexts, byte));
     return false;
 }
 
@@ -239,19 +250,25 @@ bool SerialLink::judgeStatus(int status)
         return true;
     if (status == NoMoreRecords)
         endOfData = true; // an answer, not a fault: nothing shown
+    else if (status == KeyCAtDevice && readingAnswer_)
+        stoppedAtDevice = true; // the user ended the reading at the device
     else
-        plain(textFor(statusTexts, status));
+        refuse(status, textFor(statusTexts, status));
     return false;
 }
 
 bool SerialLink::readEscapeFrameStart(bool escAlreadyRead)
 {
-    if (!escAlreadyRead && ReadByte() != ESC) {
-        plain(29);
-        return false;
+    if (!escAlreadyRead) {
+        const int b = ReadByte();
+        if (b != ESC) {
+            refuse(b, 29);
+            return false;
+        }
     }
-    if (ReadByte() != DeviceFrame) {
-        plain(29);
+    const int b = ReadByte();
+    if (b != DeviceFrame) {
+        refuse(b, 29);
         return false;
     }
     return judgeStatus(ReadByte());
@@ -274,19 +291,27 @@ bool SerialLink::VerifyChecksum()
 {
     // After a short read the sum no longer covers the frame, and a byte that
     // happened to match would pass a broken record as sound.
+    int b = 0;
     if (!shortRead_) {
         const int expected = checksum;
-        if (ReadByte() == expected)
+        b = ReadByte();
+        if (b == expected)
             return true;
     }
-    plain(37);
+    refuse(b, 37);
     return false;
 }
 
-bool SerialLink::AwaitReply()
+bool SerialLink::AwaitReply() { return awaitFrame(false); }
+
+bool SerialLink::AwaitReading() { return awaitFrame(true); }
+
+bool SerialLink::awaitFrame(bool reading)
 {
     shortRead_ = false;
+    stoppedAtDevice = false;
     const QScopedValueRollback<bool> waitingOnUser(waitsOnUser_, true);
+    const QScopedValueRollback<bool> readingAnswer(readingAnswer_, reading);
     for (;;) {
         const int b = ReadByte();
         if (b == ESC)
@@ -294,7 +319,7 @@ bool SerialLink::AwaitReply()
         // A wait ended by Escape stops here too: a short tap is taken by the
         // one-byte wait and would otherwise never be seen.
         if (b == -1 || escapeWatch().escapeDown()) {
-            messages().showMessage(QStringLiteral("Communication stopped!"));
+            showStopped();
             return false;
         }
     }

@@ -130,6 +130,10 @@ private slots:
         QCOMPARE(fileBytes(), header + block);
         QCOMPARE(feeder.texts(), texts);
         QCOMPARE(feeder.shown.busyVisible, false);
+        // The question before each unit, under its own caption.
+        for (const ScriptedMessages::Shown &s : std::as_const(feeder.shown.shown))
+            if (s.text == QLatin1String("Connect device to read out"))
+                QCOMPARE(s.caption, QStringLiteral("Reading out data"));
     }
 
     // A fault at each step: nothing of that unit in the file, and the same
