@@ -139,6 +139,20 @@ private slots:
         QVERIFY(!velmar().controlsDisabled());
     }
 
+    // Two names that differ only beyond Latin-1 would both go out as
+    // "?RBOTTYÁN": the first is refused by name before any byte is sent.
+    void aNameBeyondLatin1SendsNothing()
+    {
+        addRace(velmar(), QStringLiteral("B1"), QStringLiteral("BRUSSEL"));
+        addRace(velmar(), QStringLiteral("B2"), QString::fromUtf8("ŐRBOTTYÁN"));
+        addRace(velmar(), QStringLiteral("B3"), QString::fromUtf8("ŰRBOTTYÁN"));
+        ScriptedMessages shown;
+        QVERIFY(!sendList(velmar(), link));
+        QCOMPARE(shown.texts(), QStringList{LangString(1302).arg(QString::fromUtf8("ŐRBOTTYÁN"))});
+        QVERIFY(port->openedNames.isEmpty());
+        QCOMPARE(velmar().recordNo(), 1);
+    }
+
     void pendingEditIsPostedBeforeSending()
     {
         addRace(velmar(), QStringLiteral("B1"), QStringLiteral("OLD"));
@@ -286,6 +300,27 @@ private slots:
         QCOMPARE(pc().recordCount(), pcCount + 1);
         // The PC list holds 12 characters of a name.
         QCOMPARE(storedRaces("Vlucht1").last(), QStringLiteral("V1|VELMARNAMEOF|"));
+    }
+
+    // After Insert the new row is the current one: copied when it was
+    // filled in, nothing copied while it is empty.
+    void copyOneOfANewRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("filled in") << "NEW RACE";
+        QTest::addRow("left empty") << QString();
+    }
+    void copyOneOfANewRow()
+    {
+        QFETCH(QString, typed);
+        addRace(velmar(), QStringLiteral("V1"), QStringLiteral("SELECTED"));
+        velmar().first();
+        const QStringList pcRaces = storedRaces("Vlucht1");
+        QVERIFY(velmar().insert());
+        if (!typed.isEmpty())
+            velmar().setValue(QStringLiteral("VluchtNaam"), typed);
+        QCOMPARE(copyCurrent(velmar(), pc()), !typed.isEmpty());
+        QCOMPARE(storedRaces("Vlucht1"), typed.isEmpty() ? pcRaces : pcRaces + QStringList{"|" + typed + "|"});
     }
 
     void copyFromAnEmptyListDoesNothing()
