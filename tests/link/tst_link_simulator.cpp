@@ -146,7 +146,7 @@ private slots:
     {
         QTest::addColumn<int>("softwareType");
         QTest::addColumn<QStringList>("texts");
-        QTest::addRow("escape dialogue") << 0 << QStringList{LangString(29), LangString(25)};
+        QTest::addRow("escape dialogue") << 0 << QStringList{QStringLiteral("Communication stopped!"), LangString(25)};
         QTest::addRow("wake-word dialogue") << 6 << QStringList{LangString(28)};
     }
     void silentDeviceEndedByEscape()

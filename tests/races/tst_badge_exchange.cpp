@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!sendList(velmar(), link));
         QCOMPARE(shown.texts(), QStringList{LangString(1302).arg(QString::fromUtf8("ŐRBOTTYÁN"))});
         QVERIFY(port->openedNames.isEmpty());
-        QCOMPARE(velmar().recordNo(), 1);
+        QCOMPARE(velmar().recordNo(), 2);
     }
 
     void pendingEditIsPostedBeforeSending()
@@ -171,7 +171,7 @@ private slots:
         QTest::addColumn<int>("text");
         QTest::addRow("checksum error while sending") << bytes({0x1B, 0x42, 32}) << 33;
         QTest::addRow("wrong checksum") << bytes({0x1B, 0x42, 0x00, 0x5E}) << 37;
-        QTest::addRow("no answer") << QByteArray() << 29;
+        QTest::addRow("no answer") << QByteArray() << -1; // the wait ended by Escape
     }
     void deviceErrorHidesTheBusyWindow()
     {
@@ -181,7 +181,7 @@ private slots:
         port->incoming = answer;
         ScriptedMessages shown;
         QVERIFY(!sendList(velmar(), link));
-        QCOMPARE(shown.texts(), QStringList{LangString(text)});
+        QCOMPARE(shown.texts(), QStringList{text < 0 ? QStringLiteral("Communication stopped!") : LangString(text)});
         QVERIFY(!shown.busyVisible);
         QCOMPARE(storedRaces("Vlucht2").size(), 2);
     }
@@ -466,12 +466,14 @@ private slots:
         QTest::addColumn<int>("shows");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("written");
-        QTest::addRow("no device") << QByteArray() << 0 << LangString(29) << frame('G');
+        QTest::addRow("no device") << QByteArray() << 0 << QStringLiteral("Communication stopped!") << frame('G');
         QByteArray badClub = reply("0123");
         badClub.back() = char(badClub.back() + 1);
         QTest::addRow("club identity checksum") << badClub << 0 << LangString(37) << frame('G');
         QTest::addRow("Escape at the antenna") << reply("0123") << 1 << QStringLiteral("Communication stopped!")
                                                << frame('G') + frame('S');
+        QTest::addRow("C at the device") << reply("0123") + bytes({0x1B, 0x42, 0xFF, 0x5C}) << 1 << QString()
+                                         << frame('G') + frame('S');
         QTest::addRow("device error") << reply("0123") + bytes({0x1B, 0x42, 34}) << 1 << LangString(36)
                                       << frame('G') + frame('S');
         QByteArray badBadge = reply("ABCDEFGH");
@@ -491,7 +493,7 @@ private slots:
         QVERIFY(!readBadge(pc(), link));
         QCOMPARE(window.shows, shows);
         QCOMPARE(window.hides, shows);
-        QCOMPARE(messages.texts(), QStringList{text});
+        QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
         QCOMPARE(port->written, written);
         QCOMPARE(pc().state(), Cursor::State::Browse);
         QCOMPARE(pc().text(QStringLiteral("Badge")), QString());
