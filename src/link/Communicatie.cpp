@@ -88,10 +88,13 @@ LinkSettings SerialLink::currentSettings() const
 bool SerialLink::Open(int portIndex)
 {
     failed = true;
-    if (port_->isOpen())
-        port_->close();
     const QString device = PortSlots::deviceName(portIndex);
-    if (device.isEmpty() || !port_->open(device))
+    if (device.isEmpty()) {
+        if (port_->isOpen())
+            port_->close();
+        return false;
+    }
+    if (!port_->reopen(device))
         return false;
     failed = false;
     return true;
@@ -181,11 +184,14 @@ void SerialLink::UncountByte(uint8_t b) { checksum = uint8_t(checksum - b); }
 
 void SerialLink::Pause(int ms)
 {
+    // Timed to the microsecond: whole milliseconds would lengthen every
+    // pause by up to one, several times a command.
     QElapsedTimer clock;
     clock.start();
-    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+    const qint64 end = qint64(ms) * 1000;
+    for (qint64 left = end; left > 0; left = end - clock.nsecsElapsed() / 1000) {
         escapeWatch().idle();
-        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+        QThread::usleep(ulong(std::min<qint64>(left, 10000)));
     }
 }
 
