@@ -133,6 +133,21 @@ private slots:
         QCOMPARE(reply.left(3), bytes({0x1B, 0x42, 0x00}));
     }
 
+    // Paced, the device's bytes come at the line rate: 11 bit times at
+    // 9600 baud, 1.146 ms a byte.
+    void pacedReplyTakesTheLineTime()
+    {
+        QVERIFY(startSimulator({QStringLiteral("--type"), QStringLiteral("0"), QStringLiteral("--pace")}));
+        QSerialPortIO port;
+        QVERIFY(port.open(qEnvironmentVariable("LOFTMATE_PORT_COM1")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(port.write(bytes({0x1B, 0x41, 0x47, 0xA3})), 4);
+        QByteArray reply(8, '\0');
+        QCOMPARE(port.read(reply.data(), 8), 8);
+        QVERIFY2(clock.nsecsElapsed() >= 8 * 11 * 1000000000LL / 9600, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void missingDeviceDoesNotOpen()
     {
         qputenv("LOFTMATE_PORT_COM1", dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
