@@ -6,8 +6,8 @@
 #include "data/RecordRules.h"
 #include "data/Tables.h"
 #include "link/Communicatie.h"
+#include "link/WireText.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,22 +16,21 @@ const QString PincodeField = QStringLiteral("Pincode");
 // A club number the device is never sent.
 const QString NoClubNumber = QStringLiteral("9999");
 
-enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78 };
+enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78, NotTaken = 1303 };
 
 // One command with a text field as its data, answered by a bare acknowledgement.
 bool sendField(SerialLink &link, char command, const QString &text)
 {
     if (!link.BeginCommand(uint8_t(command)))
         return false;
-    link.Write(text.toLatin1()); // one byte a character; none outside Latin-1 gets through as itself
+    link.Write(text.toLatin1()); // one byte a character; refusal() let none beyond Latin-1 through
     link.WriteChecksum();
-    return link.ReadAck() && link.VerifyChecksum();
-}
-
-// One byte a character on the line: a character beyond Latin-1 would go as '?'.
-bool fitsTheLine(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    link.endOfData = false;
+    if (link.ReadAck())
+        return link.VerifyChecksum();
+    if (link.endOfData) // a refusal the link shows nothing for
+        messages().showMessage(LangString(NotTaken));
+    return false;
 }
 
 bool clubNumberUsedElsewhere(const Cursor &club, Cursor &others)
@@ -52,10 +51,10 @@ int refusal(const Cursor &club, Cursor &others)
 {
     const QString number = club.text(ClubIDField);
     if (clubNumberUsedElsewhere(club, others) || number.size() != ClubNumberLength || number == NoClubNumber
-        || !fitsTheLine(number))
+        || !WireText::fits(number))
         return ClubIdNotCorrect;
     const QString pin = club.text(PincodeField);
-    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */ || !fitsTheLine(pin))
+    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */ || !WireText::fits(pin))
         return PincodeNotCorrect;
     return 0;
 }

@@ -45,7 +45,7 @@ bool FlightDataReadout::run(const QString &path, FileMode mode)
         return false;
     for (;;) {
         busy(QStringLiteral("Units read into this file so far: %1").arg(unitsWritten_));
-        if (messages().messageBox(QStringLiteral("Connect device to read out"), QStringLiteral("Reading data"),
+        if (messages().messageBox(QStringLiteral("Connect device to read out"), QStringLiteral("Reading out data"),
                                   Buttons::OkCancel)
             != Answer::Ok)
             break;
@@ -195,7 +195,7 @@ bool FlightDataReadout::readRest(char first, int size, QByteArray &record)
     return true;
 }
 
-void FlightDataReadout::stopped() { messages().showMessage(QStringLiteral("Communication stopped!")); }
+void FlightDataReadout::stopped() { SerialLink::showStopped(); }
 
 bool FlightDataReadout::fetchFlight(QByteArray &flight, int &matches)
 {

@@ -224,8 +224,10 @@ Fancier fancierFromListRecord(const QByteArray &record)
 {
     Fields f(record);
     Fancier r;
-    const QString clubCode = f.text(4);
-    r.licentie = clubCode + QLatin1Char('/') + f.text(5);
+    // The unit hands back the licence as it was sent: the digits alone, or
+    // (type 6) as entered, which may hold its "/" already.
+    const QString licence = f.text(ListFancier.licence);
+    r.licentie = licence.contains(QLatin1Char('/')) ? licence : licence.left(4) + QLatin1Char('/') + licence.mid(4);
     readNameAndAddress(f, r, ListFancier);
     return r;
 }

@@ -20,8 +20,12 @@ enum Text {
     RingSent = 145,
     RingsSentToSlave = 146,
     RingAlreadyExists = 199,
-    RingNotCorrect = 200
+    RingNotCorrect = 200,
+    NotSentCompletely = 1300
 };
+// The ring number field of the ring-by-ring record: a longer number (type 5
+// keeps up to 22 characters) would arrive cut.
+constexpr int RingNumberWidth = 13;
 const QString DBRing = QStringLiteral("DBRing");
 const QString ELRing = QStringLiteral("ELRing");
 constexpr int GolfStates = SoftwareType::GolfStates;
@@ -174,7 +178,7 @@ QString ringRefusal(Cursor &rings, Cursor &second, int type)
         const QString elRing = rings.text(ELRing);
         if (chipLengthChecked && elRing.size() < 8)
             return LangString(RingNotCorrect) + QStringLiteral(" - ") + elRing;
-        if (!ringNumberForm(dbRing, type))
+        if (!ringNumberForm(dbRing, type) || (ringByRing(type) && dbRing.size() > RingNumberWidth))
             return LangString(RingNotCorrect) + QStringLiteral(" - ") + dbRing;
     }
     return QString();
@@ -206,7 +210,7 @@ QByteArray ringRecord(const Cursor &rings, int type)
     // Type 4 sends the ring number as its first 3 characters, "-", the rest.
     const QByteArray number = type == GolfStates
         ? WireText::field(dbRing.left(3) + QLatin1Char('-') + dbRing.mid(3, 10), 14)
-        : WireText::field(dbRing, 13);
+        : WireText::field(dbRing, RingNumberWidth);
     return WireText::field(rings.text(ELRing), 8) + number + sexByte(sentHen(rings));
 }
 
@@ -262,6 +266,7 @@ bool upload(SerialLink &link)
         messages().showMessage(LangString(LicenceNotCorrect));
         return false;
     }
+    link.endOfData = false;
     const bool sent = ringByRing(type)
         ? sendRingByRing(link, fancier, rings, type)
         : SendRaceList(*D1->TVluchten, link) && sendFancierList(link, fancier, type)
@@ -270,6 +275,8 @@ bool upload(SerialLink &link)
     rings.first();
     if (sent)
         messages().showMessage(LangString(DataSent));
+    else if (link.endOfData) // the unit refused a record without a fault of the line
+        messages().showMessage(LangString(NotSentCompletely));
     return sent;
 }
 

@@ -110,9 +110,13 @@ private slots:
 
     void changeDatesToday()
     {
+        // Run across midnight the change may date either day.
+        const QDate before = QDate::currentDate();
         QVERIFY(PincodeChange::change(club(), log(), QStringLiteral("654321")));
+        const QDate after = QDate::currentDate();
         log().first();
-        QCOMPARE(log().value(QStringLiteral("Datum")).toDate(), QDate::currentDate());
+        const QDate dated = log().value(QStringLiteral("Datum")).toDate();
+        QVERIFY2(dated == before || dated == after, qPrintable(dated.toString(Qt::ISODate)));
     }
 
     void twoClubsShareOneLog()

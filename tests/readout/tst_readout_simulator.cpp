@@ -141,6 +141,10 @@ private slots:
         QCOMPARE(fileBytes(), header + block);
         QCOMPARE(feeder.texts(), texts);
         QCOMPARE(feeder.shown.busyVisible, false);
+        // The question before each unit, under its own caption.
+        for (const ScriptedMessages::Shown &s : std::as_const(feeder.shown.shown))
+            if (s.text == QLatin1String("Connect device to read out"))
+                QCOMPARE(s.caption, QStringLiteral("Reading out data"));
     }
 
     // A fault at each step: nothing of that unit in the file, and the same
@@ -158,7 +162,7 @@ private slots:
         QTest::addRow("fancier cut short") << 5 << QByteArray("unit cut l 50") << QStringList{LangString(29)};
         QTest::addRow("fancier refused") << 5 << QByteArray("unit fault l status 34") << QStringList{LangString(36)};
         QTest::addRow("flight list checksum") << 3 << QByteArray("unit fault v badsum") << QStringList{LangString(37)};
-        QTest::addRow("flight list silent") << 3 << QByteArray("unit fault v silence") << QStringList{LangString(29)};
+        QTest::addRow("flight list silent") << 3 << QByteArray("unit fault v silence") << QStringList{stopped};
         QTest::addRow("flight list breaks off") << 3 << QByteArray("unit cut v 86") << QStringList{stopped};
         QTest::addRow("flight record cut short") << 5 << QByteArray("unit cut v 40") << QStringList{LangString(29)};
         QTest::addRow("pigeon list refused") << 3 << QByteArray("unit fault g status 67") << QStringList{LangString(30)};
