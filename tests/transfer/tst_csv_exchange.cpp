@@ -8,6 +8,9 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -380,6 +383,45 @@ private slots:
         QVERIFY(CsvExchange::importFanciersShown(d1, file));
         QVERIFY(!shown.lastText().contains("kept"));
         QCOMPARE(d1.TSpeler->text("Postcode"), QStringLiteral("9000"));
+    }
+
+    // Exported, opened and saved by a spreadsheet in a comma-decimal locale
+    // (which drops leading zeros), the list imports back unchanged.
+    void spreadsheetRoundTrip()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
+        QLocale::setDefault(QLocale(QStringLiteral("nl_BE")));
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues().mid(0, 1));
+        addFanciers(d1, {{"01234567", "ÉMILE ZOLA", "", "08001", "", "", "", "0032412345", "", "", "", "", ""}});
+        const QList<QStringList> before = storedFanciers(d1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        QCOMPARE(CsvExchange::exportFanciers(d1, file), 2);
+
+        QProcess calc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LANG", "LANGUAGE"})
+            env.insert(QLatin1String(name), QStringLiteral("nl_BE.UTF-8"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        calc.setProcessEnvironment(env);
+        // Separator ';', quote '"', UTF-8, data from line 1: what the export wrote.
+        calc.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(), "--headless",
+                             "--infilter=CSV:59,34,76,1", "--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1",
+                             "--outdir", dir.filePath("saved"), file});
+        QVERIFY2(calc.waitForFinished(180000), "LibreOffice did not finish");
+        const QString saved = dir.filePath("saved/fanciers.csv");
+        QVERIFY2(QFile::exists(saved), calc.readAll().constData());
+        QVERIFY(readText(saved).contains(";8001;")); // the spreadsheet took the postcode for a number
+
+        QVERIFY(CsvExchange::importFanciersShown(d1, saved));
+        QVERIFY2(shown.lastText().contains("3 stored values were kept"), qPrintable(shown.lastText()));
+        QCOMPARE(storedFanciers(d1), before);
     }
 
     void refusedCommitWritesNoRing()
