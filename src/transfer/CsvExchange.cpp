@@ -161,24 +161,21 @@ void refuseControlCharacters(const FieldDef &f, const QString &text, int line)
     }
 }
 
-// A spreadsheet reads "08001" as the number 8001 and saves it so.
-bool lostOnlyLeadingZeros(const QString &stored, const QString &imported)
-{
-    if (!stored.startsWith(QLatin1Char('0')) || imported.isEmpty() || stored == imported)
-        return false;
-    qsizetype zeros = 0;
-    while (zeros < stored.size() && stored.at(zeros) == QLatin1Char('0'))
-        ++zeros;
-    const QString rest = stored.mid(zeros);
-    return imported == (rest.isEmpty() ? QStringLiteral("0") : rest);
-}
-
 QString withoutLeadingZeros(const QString &text)
 {
     qsizetype zeros = 0;
     while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
         ++zeros;
     return text.mid(zeros);
+}
+
+// A spreadsheet reads "08001" as the number 8001 and saves it so.
+bool lostOnlyLeadingZeros(const QString &stored, const QString &imported)
+{
+    if (!stored.startsWith(QLatin1Char('0')) || imported.isEmpty() || stored == imported)
+        return false;
+    const QString rest = withoutLeadingZeros(stored);
+    return imported == (rest.isEmpty() ? QStringLiteral("0") : rest);
 }
 
 const TableDef &ringTable(bool international) { return international ? Tables::ringenint() : Tables::ringen(); }
