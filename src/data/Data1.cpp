@@ -58,7 +58,8 @@ TD1::~TD1()
     qDeleteAll(findChildren<Cursor *>(Qt::FindDirectChildrenOnly));
 }
 
-QString TD1::databaseFile() const { return QDir(folder_).filePath(DatabaseName); }
+QString TD1::databaseFile() const { return databaseFileIn(folder_); }
+QString TD1::databaseFileIn(const QString &folder) { return QDir(folder).filePath(DatabaseName); }
 
 QString TD1::markerFile(const QString &folder, bool international)
 {

@@ -4,6 +4,8 @@
 #include "base/SavedFile.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
+#include "data/FieldValues.h"
+#include "data/RecordRules.h"
 #include "data/Tables.h"
 #include "transfer/CsvColumns.h"
 
@@ -13,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+
+#include <cmath>
 
 CsvError::CsvError(int line, const QString &text)
     : std::runtime_error((line > 0 ? QStringLiteral("line %1: %2").arg(line).arg(text) : text).toStdString()),
@@ -121,6 +125,60 @@ namespace CsvExchange {
 namespace {
 const QString Caption = QStringLiteral("CSV");
 
+// Texts of the language tables.
+constexpr int ReadAs = 1510;            // "The file was read as %1."
+constexpr int KeptLeadingZeros = 1511;  // "%1 stored values were kept ..."
+constexpr int ControlCharacter = 1512;  // "%1 holds a control character (%2)."
+constexpr int LicenceForm = 1513;       // "the licence \"%1\" may hold digits and \"/\" only."
+constexpr int DigitsOnly = 1514;        // "%1 \"%2\" may hold digits only."
+
+const QByteArray ByteOrderMark("\xEF\xBB\xBF");
+
+// Windows-1252 is Latin-1 but for 0x80 to 0x9F; the five bytes it leaves
+// undefined stay control characters (and are refused as such).
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes.at(i));
+        text[i] = b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return text;
+}
+
+// A field may hold no control character; a remark may hold line breaks and tabs.
+void refuseControlCharacters(const FieldDef &f, const QString &text, int line)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool layout = f.type == FieldType::Memo && (u == u'\n' || u == u'\r' || u == u'\t');
+        if ((u < 0x20 || (u >= 0x7F && u < 0xA0)) && !layout)
+            throw CsvError(line, LangString(ControlCharacter)
+                                     .arg(CsvColumns::title(f.name), QStringLiteral("U+%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper()));
+    }
+}
+
+QString withoutLeadingZeros(const QString &text)
+{
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return text.mid(zeros);
+}
+
+// A spreadsheet reads "08001" as the number 8001 and saves it so.
+bool lostOnlyLeadingZeros(const QString &stored, const QString &imported)
+{
+    if (!stored.startsWith(QLatin1Char('0')) || imported.isEmpty() || stored == imported)
+        return false;
+    const QString rest = withoutLeadingZeros(stored);
+    return imported == (rest.isEmpty() ? QStringLiteral("0") : rest);
+}
+
 const TableDef &ringTable(bool international) { return international ? Tables::ringenint() : Tables::ringen(); }
 
 QString toText(const FieldDef &f, const QVariant &v)
@@ -139,6 +197,8 @@ QString toText(const FieldDef &f, const QVariant &v)
 // The value of one field of a row, checked as a save would store it.
 QVariant fromText(const FieldDef &f, const QString &text, int line)
 {
+    if (FieldValues::isTextType(f.type))
+        refuseControlCharacters(f, text, line);
     switch (f.type) {
     case FieldType::Text:
         if (text.size() > f.width)
@@ -152,7 +212,7 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
             return QVariant();
         bool ok = false;
         const double d = QLocale::c().toDouble(t, &ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw CsvError(line, LangString(1138).arg(CsvColumns::title(f.name), text));
         return d;
     }
@@ -177,14 +237,21 @@ QVariant fromText(const FieldDef &f, const QString &text, int line)
     return text;
 }
 
-void writeFile(const QString &fileName, const QStringList &fields, const QList<QStringList> &rows)
+// The file's bytes: UTF-8 behind a byte-order mark, by which spreadsheets
+// know the encoding rather than guessing one of the system's.
+QByteArray fileBytes(const QStringList &fields, const QList<QStringList> &rows)
 {
     const QChar sep = Csv::localeSeparator();
     QString text = Csv::encodeRow(CsvColumns::titles(fields), sep) + QStringLiteral("\r\n");
     for (const QStringList &row : rows)
         text += Csv::encodeRow(row, sep) + QStringLiteral("\r\n");
+    return ByteOrderMark + text.toUtf8();
+}
+
+void writeFile(const QString &fileName, const QStringList &fields, const QList<QStringList> &rows)
+{
     QString error;
-    if (!saveWholeFile(fileName, text.toUtf8(), &error))
+    if (!saveWholeFile(fileName, fileBytes(fields, rows), &error))
         throw CsvError(0, LangString(1141).arg(fileName, error));
 }
 
@@ -205,6 +272,7 @@ QList<QStringList> rowsOf(const Cursor &c, const QStringList &fields)
 // A file read and checked against its expected columns: every row as a map
 // from field to value.
 struct Sheet {
+    QString encoding; // as the file was read
     QStringList columns;
     QList<Csv::Row> rows;
 };
@@ -215,11 +283,16 @@ Sheet readSheet(const QString &fileName, const QStringList &allowed)
     if (!file.open(QIODevice::ReadOnly))
         throw CsvError(0, LangString(1142).arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        throw CsvError(0, LangString(1143).arg(fileName));
+    // UTF-8 with or without the mark; a file that is not valid UTF-8 is what
+    // a spreadsheet saves as plain "CSV" on Windows.
     Sheet sheet;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    sheet.encoding = QStringLiteral("UTF-8");
+    if (utf8.hasError()) {
+        text = fromWindows1252(bytes);
+        sheet.encoding = QStringLiteral("Windows-1252");
+    }
     sheet.rows = Csv::parse(text);
     if (sheet.rows.isEmpty())
         throw CsvError(1, LangString(1144));
@@ -300,6 +373,85 @@ Cursor *currentFancier(TD1 &d1)
         throw CsvError(0, LangString(1149));
     return d1.TSpeler;
 }
+
+// The rules of the fancier screen: the licence and the coordinates as its
+// keys let one type them, the fields it keeps in capitals in capitals.
+void checkAsTyped(QHash<QString, QVariant> &row, int softwareType)
+{
+    const int line = lineOf(row);
+    const QString licence = row.value(QStringLiteral("Licentie")).toString();
+    if (!std::all_of(licence.begin(), licence.end(),
+                     [&](QChar c) { return RecordRules::licenceCharacterAllowed(softwareType, c); }))
+        throw CsvError(line, LangString(LicenceForm).arg(licence));
+    for (const QString &field : {QStringLiteral("Coordx"), QStringLiteral("Coordy")}) {
+        const QString value = row.value(field).toString();
+        if (!std::all_of(value.begin(), value.end(), RecordRules::coordinateCharacterAllowed))
+            throw CsvError(line, LangString(DigitsOnly).arg(field, value));
+    }
+    for (const QString &field : RecordRules::fancierCapitalFields())
+        if (row.contains(field))
+            row.insert(field, row.value(field).toString().toUpper());
+}
+
+// The current club's fanciers by licence, read once: a lookup per row of a
+// large file must not walk the whole table. A licence that came back from
+// a spreadsheet without its leading zeros still finds its fancier.
+class ClubFanciers {
+public:
+    ClubFanciers(const Cursor &writer, const QVariant &club)
+    {
+        QHash<QString, int> byShortened;
+        for (int r = 0; r < writer.rowCount(); ++r) {
+            if (!FieldValues::sameId(writer.valueAt(r, QStringLiteral("MaatschappijID")), club))
+                continue;
+            const QString licence = writer.valueAt(r, QStringLiteral("Licentie")).toString().trimmed();
+            if (!isKeyLicence(licence))
+                continue;
+            rows_.insert(licence, r);
+            if (licence.startsWith(QLatin1Char('0')))
+                shortened_.insert(withoutLeadingZeros(licence), shortened_.contains(withoutLeadingZeros(licence)) ? -1 : r);
+        }
+    }
+    // The row of the fancier with this licence; -1 for a new one.
+    int rowOf(const QString &licence) const
+    {
+        if (!isKeyLicence(licence))
+            return -1;
+        const int exact = rows_.value(licence, -1);
+        if (exact >= 0 || licence.startsWith(QLatin1Char('0')))
+            return exact;
+        return shortened_.value(licence, -1); // -1 too where two licences shorten alike
+    }
+
+private:
+    QHash<QString, int> rows_;
+    QHash<QString, int> shortened_;
+};
+
+// Whether the row holds what the cursor's record holds already.
+bool sameAsStored(const Cursor &stored, const QHash<QString, QVariant> &row, const QStringList &columns)
+{
+    return std::all_of(columns.begin(), columns.end(), [&](const QString &field) {
+        const FieldDef &f = stored.table().field(stored.table().fieldIndex(field));
+        return FieldValues::toStored(f, row.value(field)) == stored.value(field);
+    });
+}
+
+// Where the file holds a stored text less its leading zeros, the stored text
+// stays; answers how many stayed.
+int keepLeadingZeros(const Cursor &stored, QHash<QString, QVariant> &row, const QStringList &columns)
+{
+    int kept = 0;
+    for (const QString &field : columns) {
+        const FieldDef &f = stored.table().field(stored.table().fieldIndex(field));
+        const QVariant was = stored.value(field);
+        if (f.type == FieldType::Text && lostOnlyLeadingZeros(was.toString(), row.value(field).toString())) {
+            row.insert(field, was);
+            ++kept;
+        }
+    }
+    return kept;
+}
 } // namespace
 
 QStringList fancierFields()
@@ -338,12 +490,14 @@ int exportRings(TD1 &d1, bool international, const QString &fileName)
     return int(rows.size());
 }
 
-int importFanciers(TD1 &d1, const QString &fileName)
+int importFanciers(TD1 &d1, const QString &fileName, ImportNotes *notes)
 {
     const Sheet sheet = readSheet(fileName, fancierFields());
-    const auto rows = checkedRows(sheet, Tables::speler());
+    auto rows = checkedRows(sheet, Tables::speler());
+    const int type = d1.softwareType();
     QHash<QString, int> licenceLine;
-    for (const auto &row : rows) {
+    for (auto &row : rows) {
+        checkAsTyped(row, type);
         const QString licence = row.value(QStringLiteral("Licentie")).toString().trimmed();
         if (!isKeyLicence(licence))
             continue;
@@ -360,18 +514,29 @@ int importFanciers(TD1 &d1, const QString &fileName)
     const QVariant club = d1.TMaatschappij->value(QStringLiteral("ID"));
     Cursor writer(d1.db(), Tables::speler(), QStringLiteral("csv"));
     writer.open();
+    ClubFanciers stored(writer, club);
+    int kept = 0;
     d1.TSpeler->disableControls();
     try {
         Transaction transaction(d1.db());
-        for (const auto &row : rows) {
-            const QString licence = row.value(QStringLiteral("Licentie")).toString().trimmed();
-            const bool existing = isKeyLicence(licence)
-                && writer.locate({QStringLiteral("MaatschappijID"), QStringLiteral("Licentie")}, {club, licence});
-            existing ? writer.edit() : writer.append();
-            writer.setValue(QStringLiteral("MaatschappijID"), club);
-            writeValues(writer, row, sheet.columns);
-            if (!writer.post())
-                throw CsvError(lineOf(row), LangString(1153));
+        for (auto &row : rows) {
+            const int line = lineOf(row);
+            const int at = stored.rowOf(row.value(QStringLiteral("Licentie")).toString().trimmed());
+            if (at >= 0) {
+                writer.moveTo(at);
+                kept += keepLeadingZeros(writer, row, sheet.columns);
+                if (sameAsStored(writer, row, sheet.columns))
+                    continue; // nothing to write
+            }
+            try {
+                at >= 0 ? writer.edit() : writer.append();
+                writer.setValue(QStringLiteral("MaatschappijID"), club);
+                writeValues(writer, row, sheet.columns);
+                if (!writer.post())
+                    throw CsvError(line, LangString(1153));
+            } catch (const StoreError &e) {
+                throw CsvError(line, e.text());
+            }
         }
         transaction.commit();
     } catch (...) {
@@ -380,10 +545,12 @@ int importFanciers(TD1 &d1, const QString &fileName)
     }
     d1.TSpeler->enableControls();
     d1.TSpeler->refresh();
+    if (notes)
+        *notes = {sheet.encoding, kept};
     return int(rows.size());
 }
 
-int importRings(TD1 &d1, bool international, const QString &fileName)
+int importRings(TD1 &d1, bool international, const QString &fileName, ImportNotes *notes)
 {
     const TableDef &table = ringTable(international);
     const Sheet sheet = readSheet(fileName, ringFields(international));
@@ -409,7 +576,10 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     };
     for (auto &row : rows) {
         const int line = lineOf(row);
-        const QString ring = row.value(QStringLiteral("DBRing")).toString().trimmed();
+        // The ring grids take letters in capitals.
+        const QString ring = row.value(QStringLiteral("DBRing")).toString().trimmed().toUpper();
+        if (row.contains(QStringLiteral("Color")))
+            row.insert(QStringLiteral("Color"), row.value(QStringLiteral("Color")).toString().toUpper());
         if (ring.isEmpty())
             throw CsvError(line, LangString(1158));
         if (ringLine.contains(ring))
@@ -435,13 +605,17 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     try {
         Transaction transaction(d1.db());
         for (const auto &row : rows) {
-            writer->append();
-            writer->setValue(QStringLiteral("SpelerID"), owner);
-            if (international && !sheet.columns.contains(QStringLiteral("Color")))
-                writer->setValue(QStringLiteral("Color"), QStringLiteral("----"));
-            writeValues(*writer, row, sheet.columns);
-            if (!writer->post())
-                throw CsvError(lineOf(row), LangString(1162));
+            try {
+                writer->append();
+                writer->setValue(QStringLiteral("SpelerID"), owner);
+                if (international && !sheet.columns.contains(QStringLiteral("Color")))
+                    writer->setValue(QStringLiteral("Color"), QStringLiteral("----"));
+                writeValues(*writer, row, sheet.columns);
+                if (!writer->post())
+                    throw CsvError(lineOf(row), LangString(1162));
+            } catch (const StoreError &e) {
+                throw CsvError(lineOf(row), e.text());
+            }
         }
         transaction.commit();
     } catch (...) {
@@ -450,6 +624,8 @@ int importRings(TD1 &d1, bool international, const QString &fileName)
     }
     shownRings->enableControls();
     shownRings->refresh();
+    if (notes)
+        *notes = {sheet.encoding, 0};
     return int(rows.size());
 }
 
@@ -458,9 +634,25 @@ bool exportFanciersShown(TD1 &d1, const QString &fileName)
     return shown([&] { return LangString(1163).arg(count(exportFanciers(d1, fileName)), fileName); });
 }
 
+namespace {
+// What an import says beside its count: how the file was read, and the
+// stored values that stayed.
+QString noted(const ImportNotes &notes)
+{
+    QString text = QLatin1Char('\n') + LangString(ReadAs).arg(notes.encoding);
+    if (notes.keptLeadingZeros > 0)
+        text += QLatin1Char('\n') + LangString(KeptLeadingZeros).arg(notes.keptLeadingZeros);
+    return text;
+}
+} // namespace
+
 bool importFanciersShown(TD1 &d1, const QString &fileName)
 {
-    return shown([&] { return LangString(1164).arg(count(importFanciers(d1, fileName))); });
+    return shown([&] {
+        ImportNotes notes;
+        const int imported = importFanciers(d1, fileName, &notes);
+        return LangString(1164).arg(count(imported)) + noted(notes);
+    });
 }
 
 bool exportRingsShown(TD1 &d1, bool international, const QString &fileName)
@@ -472,6 +664,10 @@ bool exportRingsShown(TD1 &d1, bool international, const QString &fileName)
 
 bool importRingsShown(TD1 &d1, bool international, const QString &fileName)
 {
-    return shown([&] { return LangString(1166).arg(count(importRings(d1, international, fileName))); });
+    return shown([&] {
+        ImportNotes notes;
+        const int imported = importRings(d1, international, fileName, &notes);
+        return LangString(1166).arg(count(imported)) + noted(notes);
+    });
 }
 } // namespace CsvExchange

@@ -50,9 +50,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loftmate-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LOFTMATE_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated device for Loftmate on a pseudo-terminal."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("type"), QStringLiteral("Software type 0-6 whose dialogue to speak."), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("dialogue"), QStringLiteral("Dialogue: wake or escape."), QStringLiteral("D")},
