@@ -329,7 +329,7 @@ bool returnBackup(TD1 &d1, const QString &archivePath)
         QStringLiteral("Every club, fancier, ring, race and setting now stored will be replaced by those of the "
                        "backup\n%1\n\nContinue?")
             .arg(QDir::toNativeSeparators(archivePath));
-    if (messages().messageBox(question, LangString(93), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().question(question, LangString(93), Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     QString safetyCopy;
     if (!restoreBackup(d1, archivePath, &safetyCopy))

@@ -138,8 +138,8 @@ bool deleteCountry(Cursor &countries)
         messages().showMessage(QStringLiteral("The country %1 cannot be deleted: it is still used by %2.").arg(name, user));
         return false;
     }
-    if (messages().messageBox(QStringLiteral("Delete the country %1?").arg(name), applicationTitle(), Buttons::YesNo,
-                              BoxKind::Question)
+    if (messages().question(QStringLiteral("Delete the country %1?").arg(name), applicationTitle(), Buttons::YesNo,
+                            Answer::No)
         != Answer::Yes)
         return false;
     return countries.remove();
@@ -162,7 +162,10 @@ bool deleteClub(Cursor &club)
 {
     if (club.currentRow() < 0)
         return false;
-    if (messages().messageBox(LangString(62), LangString(63), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    // The question names the club, and No is what Enter answers.
+    const QString which = (club.text(QStringLiteral("ClubID")) + QLatin1Char(' ') + club.text(QStringLiteral("Naam1"))).trimmed();
+    if (messages().question(LangString(62) + QLatin1Char('\n') + which, LangString(63), Buttons::YesNo, Answer::No)
+        != Answer::Yes)
         return false;
     return club.remove();
 }

@@ -210,12 +210,17 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     const QString question = QStringLiteral("Found in %1:\n%2\n\nThese tables replace the current ones; the current "
                                             "data is kept as a safety copy first. Import now?")
                                  .arg(QDir::toNativeSeparators(folder), summary(found));
-    if (messages().messageBox(question, Caption, Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().question(question, Caption, Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
 
     QString copy;
     int memosCut = 0;
+    // The work's window, whatever shows the progress, is gone before the result is told.
+    struct HideBusyAtEnd {
+        ~HideBusyAtEnd() { messages().hideBusy(); }
+    };
     try {
+        HideBusyAtEnd hideAtEnd;
         copy = safetyCopy(d1.db());
         memosCut = importTables(d1.db(), found, progress);
     } catch (const std::exception &e) {
