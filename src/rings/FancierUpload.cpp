@@ -20,7 +20,8 @@ enum Text {
     RingSent = 145,
     RingsSentToSlave = 146,
     RingAlreadyExists = 199,
-    RingNotCorrect = 200
+    RingNotCorrect = 200,
+    RingOnRow = 1203
 };
 const QString DBRing = QStringLiteral("DBRing");
 const QString ELRing = QStringLiteral("ELRing");
@@ -172,10 +173,10 @@ QString ringRefusal(Cursor &rings, Cursor &second, int type)
             if (second.id() != id && second.text(DBRing) == dbRing)
                 return LangString(RingAlreadyExists) + QStringLiteral(" - ") + dbRing;
         const QString elRing = rings.text(ELRing);
-        if (chipLengthChecked && elRing.size() < 8)
-            return LangString(RingNotCorrect) + QStringLiteral(" - ") + elRing;
-        if (!ringNumberForm(dbRing, type))
-            return LangString(RingNotCorrect) + QStringLiteral(" - ") + dbRing;
+        // The refusal names the row, the ring number and the chip, whichever is wrong.
+        if ((chipLengthChecked && elRing.size() < 8) || !ringNumberForm(dbRing, type))
+            return LangString(RingNotCorrect) + QStringLiteral(" - ")
+                + LangString(RingOnRow).arg(rings.currentRow() + 1).arg(dbRing, elRing);
     }
     return QString();
 }

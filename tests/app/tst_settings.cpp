@@ -242,7 +242,8 @@ private slots:
         openSoftwareType();
         SoftWareKiezen->items[newType]->setChecked(true);
         SoftWareKiezen->butOK->click();
-        QCOMPARE(f.messages.inputPrompts, QStringList({LangString(4) + "|Code:"}));
+        // The question in the box, under the dialog's own title.
+        QCOMPARE(f.messages.inputPrompts, QStringList({LangString(116) + "|" + LangString(4)}));
         QCOMPARE(D1->softwareType(), stored);
         QVERIFY(!SoftWareKiezen->isVisible()); // a wrong code closes it as well
         const bool wrong = answer != QLatin1String("462038");
