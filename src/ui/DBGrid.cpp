@@ -237,9 +237,10 @@ void TDBGrid::fitColumns()
 
 QList<int> TDBGrid::columnWidths() const
 {
+    // The widths the screen and the user chose, without the share of a wide window.
     QList<int> widths;
     for (int c = 0; model() && c < model()->columnCount(); ++c)
-        widths << columnWidth(c);
+        widths << designWidths_.value(c, columnWidth(c));
     return widths;
 }
 

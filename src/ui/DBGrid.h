@@ -62,9 +62,9 @@ public:
     void fitColumns();
     QSize sizeHint() const override;
 
-    // The columns' widths now, and widths to take as the columns' minimum
-    // (those a screen remembered from the last run); a width the user drags
-    // a column to is kept the same way.
+    // The columns' chosen widths (the screen's, or one the user dragged a
+    // column to), and widths to take as chosen (those a screen remembered
+    // from the last run); a wider window adds room beyond them.
     QList<int> columnWidths() const;
     void setColumnWidths(const QList<int> &widths);
 

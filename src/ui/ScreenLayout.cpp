@@ -24,6 +24,7 @@ const char *const DesignSizeTaken = "loftmateDesignSizeTaken";
 const char *const RememberedSize = "loftmateRememberedSize";
 const char *const FittedSize = "loftmateFittedSize";
 const char *const PlaceTaken = "loftmatePlaceTaken";
+const char *const Place = "loftmatePlace"; // where it was when it was closed
 
 QString placeKey(const QWidget *window, const char *what)
 {
@@ -37,18 +38,26 @@ void rememberPlace(QWidget *window)
     if (window->objectName().isEmpty())
         return;
     auto settings = openUserSettings();
-    settings->setValue(placeKey(window, "geometry"), window->saveGeometry());
+    const QByteArray place = window->saveGeometry();
+    window->setProperty(Place, place);
+    settings->setValue(placeKey(window, "geometry"), place);
     if (window->size() != window->property(FittedSize).toSize()) {
         window->setProperty(RememberedSize, window->size());
         settings->setValue(placeKey(window, "size"), window->size());
     }
 }
 
-// At its first opening in a run a window takes the place of the last run.
+// A window opens where it was closed, not moved by its frame (the title
+// bar's height each time under some window managers); at its first opening
+// in a run it takes the place of the last run.
 void takeRememberedPlace(QWidget *window)
 {
-    if (window->objectName().isEmpty() || window->property(PlaceTaken).toBool())
+    if (window->objectName().isEmpty())
         return;
+    if (window->property(PlaceTaken).toBool()) {
+        window->restoreGeometry(window->property(Place).toByteArray());
+        return;
+    }
     window->setProperty(PlaceTaken, true);
     auto settings = openUserSettings();
     const QByteArray saved = settings->value(placeKey(window, "geometry")).toByteArray();
@@ -129,6 +138,18 @@ void installScreenLayout()
     qApp->installEventFilter(filter);
 }
 
+namespace {
+// The width a window manager needs to show the title whole, with the title
+// bar's icon and buttons beside it.
+int titleWidth(const QWidget *window)
+{
+    constexpr int TitleBarRoom = 140;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + TitleBarRoom;
+}
+} // namespace
+
 void fitWindowToLayout(QWidget *window)
 {
     QLayout *layout = window->layout();
@@ -146,10 +167,11 @@ void fitWindowToLayout(QWidget *window)
     }
     layout->invalidate();
     layout->activate();
-    // Never smaller than its layout asks; as large as the user left it.
+    // Never smaller than its layout and its title ask; as large as the user left it.
     const QSize wanted = window->sizeHint()
                              .expandedTo(window->minimumSizeHint())
                              .expandedTo(window->minimumSize())
+                             .expandedTo(QSize(titleWidth(window), 0))
                              .expandedTo(window->property(RememberedSize).toSize());
     if (window->size() != wanted) {
         // Grown or shrunk about its centre, where the dialog was placed.

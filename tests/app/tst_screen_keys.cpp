@@ -7,6 +7,7 @@
 #include "app/Settings.h"
 #include "app/Wachtwoord.h"
 #include "data/Data1.h"
+#include "rings/Genringen.h"
 #include "rings/Spelerdetail.h"
 
 #include <QComboBox>
@@ -170,6 +171,17 @@ private slots:
         QCOMPARE(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("PEETERS JAN")), saved);
         if (saved)
             QVERIFY(D1->TSpeler->remove());
+    }
+
+    // A dialog left with the focus on a button opens again with it in a field.
+    void dialogOpensWithTheFocusInAField()
+    {
+        showActive(FormGenereerRingen);
+        FormGenereerRingen->BitBtn1->setFocus();
+        FormGenereerRingen->hide();
+        showActive(FormGenereerRingen);
+        QVERIFY(qobject_cast<QLineEdit *>(FormGenereerRingen->focusWidget()));
+        FormGenereerRingen->hide();
     }
 
     // Escape on an untouched screen closes it without a question.

@@ -69,7 +69,7 @@ private slots:
         list->show();
         QCoreApplication::processEvents();
         list->resize(list->size() + QSize(150, 90));
-        list->move(list->pos() + QPoint(40, 30));
+        list->move(60, 50);
         const QRect left = list->geometry();
         list->hide();
         {
@@ -77,7 +77,9 @@ private slots:
             next.show();
             QCoreApplication::processEvents();
             QCOMPARE(next.geometry(), left);
-            next.DBGrid1->setColumnWidth(1, 333);
+            QList<int> widths = next.DBGrid1->columnWidths(); // the user widens the name column
+            widths[1] = 333;
+            next.DBGrid1->setColumnWidths(widths);
             next.hide();
         }
         TFormSpelers again;

@@ -1,9 +1,11 @@
 // The message boxes of the running program: a question's default button
 // (the one Enter presses) and a title that is shown whole.
 #include "app/WidgetMessages.h"
+#include "base/Strings.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,6 +40,28 @@ private slots:
         const Answer answer = messages.question(QStringLiteral("Delete courant fancier?"), QStringLiteral("Delete?"),
                                                 Buttons(buttons), Answer(safe));
         QCOMPARE(int(answer), safe);
+    }
+
+    // A question that names its buttons uses the words the box's buttons show.
+    void buttonNamesAsTheBoxShowsThem_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("Hungarian") << 6000;
+        QTest::newRow("French") << 3000;
+        QTest::newRow("Dutch") << 1000;
+    }
+    void buttonNamesAsTheBoxShowsThem()
+    {
+        QFETCH(int, language);
+        setLanguageBase(language);
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        const QString yes = box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&'));
+        const QString no = box.button(QMessageBox::No)->text().remove(QLatin1Char('&'));
+        const QString named = LangString(1201).arg(buttonName(Answer::Yes), buttonName(Answer::No));
+        setLanguageBase(englishBase);
+        QVERIFY2(yes != QLatin1String("Yes"), "the toolkit's translation is not installed");
+        QCOMPARE(buttonName(Answer::Yes), QStringLiteral("Yes"));
+        QVERIFY2(named.contains(yes) && named.contains(no), qPrintable(named + " / " + yes + " / " + no));
     }
 
     void titleShownWhole()

@@ -67,7 +67,7 @@ private slots:
     void numberColumnFitsItsWidestValue()
     {
         openScreens(0);
-        D1->TSpeler->first();
+        addFancier(QStringLiteral("JANSSENS"));
         for (int i = 0; i < 120; ++i)
             addRing(D1->TRingen, QStringLiteral("BE-98-%1").arg(1000000 + i));
         showScreen();
@@ -79,7 +79,7 @@ private slots:
             if (shown.size() > widest.size())
                 widest = shown;
         }
-        QCOMPARE(widest.size(), 3);
+        QVERIFY2(widest.size() == 3, qPrintable(QStringLiteral("%1 rows, widest '%2'").arg(grid->model()->rowCount()).arg(widest)));
         QVERIFY2(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(widest) + 4,
                  qPrintable(QString::number(grid->columnWidth(0))));
     }

@@ -5,6 +5,7 @@
 #include "app/WidgetMessages.h"
 #include "rings/Ringlezen.h"
 #include "ui/Combusy.h"
+#include "ui/ScreenLayout.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -213,6 +214,26 @@ private slots:
         antenna.hide();
     }
 
+    // A dialog opens where it was closed, not a title bar lower each time.
+    void dialogOpensWhereItWasClosed()
+    {
+        WorkScreen dialog(nullptr);
+        dialog.setObjectName(QStringLiteral("ReopenedScreen"));
+        dialog.setWindowModality(Qt::NonModal);
+        QRect first;
+        for (int opening = 0; opening < 3; ++opening) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTest::qWait(300);
+            if (opening == 0)
+                first = dialog.frameGeometry();
+            else
+                QCOMPARE(dialog.frameGeometry(), first);
+            dialog.hide();
+            QTest::qWait(200);
+        }
+    }
+
     // The message after the work stands in front too, the busy window gone.
     void resultInFrontAfterTheWork()
     {
@@ -241,6 +262,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         QApplication app(argc, argv);
+        installScreenLayout(); // as the program sizes and places its screens
         TestWorkWindowsUnderAWindowManager test;
         result = QTest::qExec(&test, argc, argv);
     }
