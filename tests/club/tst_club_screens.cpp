@@ -134,6 +134,35 @@ private slots:
         f.reject();
     }
 
+    // Escape on typed club data asks whether to save it.
+    void escapeOnTypedClubDataAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Yes") << int(Answer::Yes) << false << "DE ZWALUW";
+        QTest::newRow("No") << int(Answer::No) << false << "";
+        QTest::newRow("Cancel") << int(Answer::Cancel) << true << "";
+    }
+    void escapeOnTypedClubDataAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        QFETCH(QString, stored);
+        const QString before = club().text(QStringLiteral("Naam1"));
+        TFormMaatschappij &f = *FormMaatschappij;
+        f.show();
+        f.DBEdit1->clear();
+        QTest::keyClicks(f.DBEdit1, QStringLiteral("DE ZWALUW"));
+        ScriptedMessages shown;
+        shown.answer(Answer(answer));
+        QTest::keyClick(f.DBEdit1, Qt::Key_Escape);
+        QCOMPARE(shown.texts(), QStringList{LangString(1200)});
+        QCOMPARE(f.isVisible(), open);
+        f.reject();
+        QCOMPARE(club().text(QStringLiteral("Naam1")), stored.isEmpty() ? before : stored);
+    }
+
     void readThenCloseOrOk_data()
     {
         QTest::addColumn<bool>("ok");
