@@ -80,6 +80,7 @@ void TSoftWareKiezen::FormShow()
     // The focus shows on the type chosen, where the arrow keys move it.
     const int chosen = itemIndex();
     items[chosen >= 0 ? chosen : 0]->setFocus(Qt::TabFocusReason);
+    setAttribute(Qt::WA_KeyboardFocusChange); // its frame shows before a key is pressed
 }
 
 bool TSoftWareKiezen::confirm()
