@@ -1,12 +1,13 @@
 // Writes an older installation of 2,000 fanciers with 150 rings each
 // (300,000 rings) as table files and prints how long the import takes:
-// reading the files, converting the texts and writing every record with its
-// sort key in one transaction.
+// reading the files in the reader process, converting the texts and writing
+// every record with its sort key in one transaction. The processor time is
+// this process's alone: the reader's work shows in the wall clock.
 #include "data/Data1.h"
 #include "data/Tables.h"
-#include "transfer/ParadoxFile.h"
 #include "transfer/ParadoxFixture.h"
 #include "transfer/ParadoxImport.h"
+#include "transfer/ParadoxReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,9 +47,10 @@ int main(int argc, char *argv[])
     timer.restart();
     std::clock_t cpu = std::clock();
     {
-        ParadoxFile file(QDir(old.path()).filePath("ringen.db"));
-        for (int r = 0; r < file.recordCount(); ++r)
-            file.record(r);
+        ParadoxReader file(QDir(old.path()).filePath("ringen.db"));
+        QVariantList record;
+        while (file.next(record)) {
+        }
     }
     std::printf("reading the ring file alone                        %9.0f ms   (processor %.0f ms)\n", msSince(timer),
                 cpuMsSince(cpu));

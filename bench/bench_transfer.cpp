@@ -1,8 +1,11 @@
 // Uploads and downloads a fancier with 100 rings in each transfer family
-// against loftmate-sim over a pseudo-terminal, and prints per run the time
-// measured beside two floors: the sum of the pauses the device dialogue
-// mandates, and that sum plus every byte sent and received at 9600 baud
-// with 8 data bits and 2 stop bits (11 bits a byte: 872.7 bytes a second).
+// against loftmate-sim on a pseudo-terminal, the simulator sending each of
+// its bytes at the line rate (--pace: 11 bit times at 9600 baud). Prints per
+// run the time measured, the floor a pseudo-terminal can show (the pauses
+// the device dialogue mandates plus the device's bytes at the line rate;
+// the program's own bytes go through a pseudo-terminal at once) and their
+// ratio. Target: a ratio of at most 1.05. With --log FILE the simulator's
+// frame logs, which time every byte, are kept beside FILE.
 #include "base/Messages.h"
 #include "data/Data1.h"
 #include "link/Communicatie.h"
@@ -12,10 +15,13 @@
 #include "rings/FancierUpload.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <string>
 
 namespace {
 constexpr int Rings = 100;
@@ -37,15 +43,20 @@ public:
     void hideBusy() override {}
 };
 
-// What the protocol itself needs: mandated pauses (ms) and bytes on the line.
+// What the protocol itself needs: mandated pauses (ms) and the device's
+// bytes, which a paced simulator sends at the line rate.
 struct Floor {
     double pausesMs = 0;
-    int bytes = 0;
-    double withBytesMs() const { return pausesMs + bytes * 1000.0 / BytesPerSecond; }
+    int deviceBytes = 0;
+    double ms() const { return pausesMs + deviceBytes * 1000.0 / BytesPerSecond; }
 };
 
 // The escape dialogue's command start: 10 + 10 + 100 + 100 ms.
 constexpr int EscapeStart = 220;
+// Escape dialogue: ESC 'B', the status and the checksum byte around the data.
+constexpr int EscapeFrame = 4;
+// Wake-word dialogue: 'O' to the wake word, then 'O' and the checksum byte.
+constexpr int WakeFrame = 3;
 
 Floor ringByRingUpload(int n)
 {
@@ -54,7 +65,7 @@ Floor ringByRingUpload(int n)
         + FancierUpload::PauseBeforeRing + EscapeStart        // A
         + n * (FancierUpload::PauseBeforeRing + EscapeStart)  // O
         + FancierUpload::PauseBeforeRing + EscapeStart;       // Q
-    f.bytes = (4 + 8) + (4 + 100 + 4) + n * (4 + 24 + 4) + (4 + 4);
+    f.deviceBytes = (EscapeFrame + 4) + EscapeFrame + n * EscapeFrame + EscapeFrame;
     return f;
 }
 
@@ -63,18 +74,19 @@ Floor ringByRingDownload(int n)
     const int pause = FancierDownload::PauseBeforeCommand;
     Floor f;
     f.pausesMs = EscapeStart + 2 * (pause + EscapeStart) + (n + 1) * (pause + EscapeStart);
-    f.bytes = (4 + 8) + (4 + 104) + (4 + 4) + n * (6 + 26) + (6 + 3);
+    // G, B, R, n times P, and the end of the list: ESC 'B' 5 (its checksum
+    // byte is not waited for).
+    f.deviceBytes = (EscapeFrame + 4) + (EscapeFrame + 100) + EscapeFrame + n * (EscapeFrame + 22) + 3;
     return f;
 }
 
-Floor listUpload(int n)
+Floor listUpload(int racesInUse)
 {
     Floor f;
     f.pausesMs = RaceList::PauseAfterCommand + RaceList::RaceCount * RaceList::PauseBeforeFlag
-        + RaceList::PauseAfterList + FancierUpload::PauseAfterFancierList + FancierUpload::PauseBeforeRingCount;
-    const int wake = 4 + 1, ack = 2; // the wake word and its answer; 'O' and checksum
-    f.bytes = (wake + 4 + RaceList::RaceCount + 1 + ack) + (wake + 4 + 102 + 1 + ack)
-        + (wake + 4 + 2 + n * 20 + 3 + 1 + ack);
+        + racesInUse * RaceList::PauseBeforeName + RaceList::PauseAfterList + FancierUpload::PauseAfterFancierList
+        + FancierUpload::PauseBeforeRingCount;
+    f.deviceBytes = 3 * WakeFrame; // V, L, R: the device answers each with 'O' alone
     return f;
 }
 
@@ -82,15 +94,36 @@ Floor listDownload(int n)
 {
     Floor f;
     f.pausesMs = FancierDownload::PauseBeforeCommand;
-    const int wake = 4 + 1;
-    f.bytes = (wake + 5 + 1 + 102 + 1) + (wake + 5 + 1 + 2 + n * 20 + 1);
+    f.deviceBytes = (WakeFrame + 102) + (WakeFrame + 2 + n * 20);
     return f;
+}
+
+int racesInUse()
+{
+    Cursor &races = *D1->TVluchten;
+    int inUse = 0;
+    for (races.first(); !races.eof(); races.next())
+        inUse += races.boolean(QStringLiteral("InGebruik")) ? 1 : 0;
+    return inUse;
+}
+
+// Where the simulator writes its frame log: the file given with --log
+// (the type is put before its name), else nowhere.
+QString simulatorLog(int type)
+{
+    const QStringList args = QCoreApplication::arguments();
+    const qsizetype at = args.indexOf(QStringLiteral("--log"));
+    if (at < 0 || at + 1 >= args.size())
+        return QStringLiteral("/dev/null");
+    const QFileInfo file(args.at(at + 1));
+    return file.dir().filePath(QStringLiteral("type%1-").arg(type) + file.fileName());
 }
 
 bool startSimulator(QProcess &sim, int type)
 {
     sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/loftmate-sim"),
-              {QStringLiteral("--type"), QString::number(type), QStringLiteral("--log"), QStringLiteral("/dev/null")});
+              {QStringLiteral("--type"), QString::number(type), QStringLiteral("--pace"), QStringLiteral("--log"),
+               simulatorLog(type)});
     if (!sim.waitForStarted(5000))
         return false;
     while (sim.waitForReadyRead(5000)) {
@@ -124,11 +157,11 @@ void fillFancier(int type)
     t.commit();
 }
 
-void report(const char *what, qint64 measuredMs, const Floor &floor, bool ok)
+void report(const std::string &what, qint64 measuredMs, const Floor &floor, bool ok)
 {
-    std::printf("%-28s %9lld ms   pauses %8.0f ms   pauses+bytes %8.0f ms   ratio %.3f %s\n", what,
-                static_cast<long long>(measuredMs), floor.pausesMs, floor.withBytesMs(),
-                double(measuredMs) / floor.withBytesMs(), ok ? "" : "  FAILED");
+    std::printf("%-28s paced %7lld ms   floor %7.0f ms (pauses %6.0f ms + %5d device bytes)   ratio %.3f%s\n",
+                what.c_str(), static_cast<long long>(measuredMs), floor.ms(), floor.pausesMs, floor.deviceBytes,
+                double(measuredMs) / floor.ms(), ok ? "" : "   FAILED");
     std::fflush(stdout);
 }
 
@@ -156,11 +189,11 @@ bool runFamily(int type, const char *name)
     QElapsedTimer clock;
     clock.start();
     const bool up = FancierUpload::upload(link);
-    report((std::string(name) + " upload").c_str(), clock.elapsed(),
-           ringByRing ? ringByRingUpload(Rings) : listUpload(Rings), up);
+    report(std::string(name) + " upload", clock.elapsed(),
+           ringByRing ? ringByRingUpload(Rings) : listUpload(racesInUse()), up);
     clock.start();
     const bool down = FancierDownload::download(link);
-    report((std::string(name) + " download").c_str(), clock.elapsed(),
+    report(std::string(name) + " download", clock.elapsed(),
            ringByRing ? ringByRingDownload(Rings) : listDownload(Rings), down && FancierTransfer::rings(type).recordCount() == Rings);
     link.Open(-1);
     sim.kill();
@@ -175,7 +208,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QuietYes quiet;
     setMessageService(&quiet);
-    std::printf("%d rings a fancier against loftmate-sim on a pseudo-terminal\n", Rings);
+    std::printf("%d rings a fancier against loftmate-sim --pace on a pseudo-terminal\n", Rings);
     const bool ok = runFamily(0, "ring by ring (type 0)") && runFamily(1, "list (type 1)");
     setMessageService(nullptr);
     return ok ? 0 : 1;

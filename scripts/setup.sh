@@ -11,7 +11,8 @@ packages=(cmake make g++ pkg-config
           fonts-dejavu-core xvfb xauth openbox x11-utils
           poppler-utils qt6-translations-l10n
           pxlib-dev libsqlite3-dev
-          dpkg-dev file lintian)
+          dpkg-dev file lintian desktop-file-utils appstream
+          libreoffice-calc-nogui)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -51,7 +51,7 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
         labelPlaces[i]->setStyleSheet(
             QStringLiteral("color: #122a5c; background-color: rgba(255, 255, 255, 215); padding-left: 2px;"));
         labelPlaces[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        butOpenPlace[i] = new QPushButton(QStringLiteral("Open"), this);
+        butOpenPlace[i] = new QPushButton(LangString(1002), this); // again on every show
         butOpenPlace[i]->setObjectName(QStringLiteral("butOpenPlace%1").arg(i));
         butOpenPlace[i]->setGeometry(336, 192 + i * 22, 52, 20);
         butOpenPlace[i]->setAutoDefault(false);
@@ -82,8 +82,9 @@ void TFormAbout::FormShow()
     labelVersion->setText(LangString(1));
     labelTitel->setText(LangString(11));
     const QStringList paths = places();
-    const QString names[] = {QStringLiteral("Data folder"), QStringLiteral("Database"), QStringLiteral("Settings")};
+    const QString names[] = {LangString(1003), LangString(1004), LangString(1005)};
     for (int i = 0; i < 3; ++i) {
+        butOpenPlace[i]->setText(LangString(1002));
         const QString text = QStringLiteral("%1: %2").arg(names[i], QDir::toNativeSeparators(paths.at(i)));
         // The whole path in a smaller type where it is long; cut only at its
         // start where even that is too wide, so the file's name stays.

@@ -54,7 +54,7 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
 
     // Below the menu's rows, in the layout so that the rows never cover it:
     // taking over an older installation's data.
-    butImport = new QPushButton(QStringLiteral("Import older data…"), this);
+    butImport = new QPushButton(LangString(1008), this); // again on every activation
     butImport->setObjectName(QStringLiteral("butImport"));
     butImport->setMinimumHeight(26);
     buttonGrid_->addWidget(butImport, buttonGrid_->rowCount(), 0, 1, 2);
@@ -82,6 +82,7 @@ void TFormOverige::FormActivate()
     butBackup->setText(LangString(91));
     butInfo->setText(LangString(92));
     butRestore->setText(LangString(93));
+    butImport->setText(LangString(1008));
     butReadOut->setText(LangString(94));
     butClose->setText(LangString(95));
     butReadOut->setVisible(SoftwareType::usesInternationalRings(D1->softwareType()));
@@ -112,7 +113,7 @@ void TFormOverige::butInfoClick() { FormAbout->exec(); }
 void TFormOverige::butRestoreClick()
 {
     const QString archive = QFileDialog::getOpenFileName(
-        this, LangString(93), QDir::homePath(), QStringLiteral("Backup bestanden (*.bak);;Alle bestanden (*)"));
+        this, LangString(93), QDir::homePath(), LangString(1009) + QStringLiteral(";;") + LangString(1010));
     if (archive.isEmpty())
         return;
     // The screens start again on the returned data: the program ends.

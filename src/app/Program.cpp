@@ -1,41 +1,31 @@
 // Loftmate: the club program of the Dravel Velmar timing system.
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/Forms.h"
 #include "app/Kiestaal.h"
 #include "base/Messages.h"
 #include "app/Splash.h"
 #include "base/Strings.h"
 #include "app/WidgetMessages.h"
+#include "backup/DataBackup.h"
 #include "data/Data1.h"
+#include "data/DataFolderLock.h"
 #include "link/EscapeFilter.h"
-#include "readout/ReadoutCommandLine.h"
-#include "transfer/TransferCommands.h"
+#include "transfer/ParadoxReader.h"
 
-#include <cstdio>
 #include <cstring>
-
-namespace {
-void printCommandLineHelp()
-{
-    std::fputs(commandLineHelp().constData(), stdout);
-    std::fputs("       loftmate --version       the program's version\n", stdout);
-    std::fputs("\nother commands:\n", stdout);
-    for (const QString &line : TransferCommands::help())
-        std::printf("       loftmate %s\n", line.toLocal8Bit().constData());
-}
-} // namespace
 
 int main(int argc, char *argv[])
 {
+    // The reader of older table files, started by the import itself: no
+    // window, no data folder.
+    if (argc > 1 && std::strcmp(argv[1], ParadoxReader::Command) == 0)
+        return ParadoxReader::serve(argc, argv);
     // The command line: help, the readout and the transfers, without any window.
-    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        printCommandLineHelp();
-        return 0;
-    }
-    if (argc > 1 && std::strcmp(argv[1], "readout") == 0)
-        return runReadoutCommand(argc, argv);
-    if (const auto exitCode = TransferCommands::run(argc, argv))
+    if (const auto exitCode = runCommandLine(argc, argv))
         return *exitCode;
+    if (!windowCanOpen())
+        return 1;
 
     TApplication app(argc, argv);
     WidgetMessages widgetMessages;
@@ -45,6 +35,7 @@ int main(int argc, char *argv[])
     DataFolderLock folderLock;
     if (!folderLock.claim(dataDirectory()))
         return 0;
+    DataBackup::removeLeftovers(dataDirectory());
     try {
         // The chooser comes first: on the very first run the splash's first
         // lookup shows it, before the splash itself appears.

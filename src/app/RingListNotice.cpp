@@ -1,6 +1,7 @@
 #include "app/RingListNotice.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Database.h"
 #include "data/SoftwareType.h"
 #include "data/Tables.h"
@@ -27,14 +28,11 @@ std::optional<QString> hiddenRingsNotice(Database &db, int oldType, int newType)
     if (hidden == 0)
         return std::nullopt;
 
-    const QString shownList = isInternational ? QStringLiteral("international") : QStringLiteral("national");
-    const QString hiddenList = wasInternational ? QStringLiteral("international") : QStringLiteral("national");
-    // A fixed English text; the count in English digit groups to match it.
-    const QString rings = hidden == 1
-        ? QStringLiteral("The 1 ring of the %1 list is kept but not shown.").arg(hiddenList)
-        : QStringLiteral("The %1 rings of the %2 list are kept but not shown.")
-              .arg(QLocale(QLocale::English).toString(hidden), hiddenList);
-    return QStringLiteral("This software type shows the %1 ring list. %2").arg(shownList, rings);
+    // Whole sentences per list, so that every language can make its words agree.
+    const QString shown = LangString(isInternational ? 1018 : 1017);
+    const QString rings = hidden == 1 ? LangString(wasInternational ? 1021 : 1019)
+                                      : LangString(wasInternational ? 1022 : 1020).arg(languageLocale().toString(hidden));
+    return shown + QLatin1Char(' ') + rings;
 }
 
 void tellOfHiddenRings(Database &db, int oldType, int newType)

@@ -67,11 +67,11 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
 
-    labelPorts = new QLabel(QStringLiteral("Serial ports on this machine:"), this);
+    labelPorts = new QLabel(LangString(1011), this); // again on every show
     listPorts = new QListWidget(this);
     listPorts->setObjectName(QStringLiteral("listPorts"));
     listPorts->setMaximumHeight(96);
-    butUsePort = new QPushButton(QStringLiteral("Use for the selected port"), this);
+    butUsePort = new QPushButton(LangString(1012), this);
     butUsePort->setAutoDefault(false);
     auto *found = new QHBoxLayout;
     found->addWidget(listPorts, 1);
@@ -126,6 +126,8 @@ void TFormSettings::FormShow()
     SpeedButton2->setText(LangString(111));
     SpeedButton1->setText(LangString(112));
     SpeedButton3->setText(LangString(113));
+    labelPorts->setText(LangString(1011));
+    butUsePort->setText(LangString(1012));
     butTaal->setText(LangString(201));
     BitBtn2->setText(LangString(196));
     BitBtn3->setText(LangString(197));
@@ -164,8 +166,8 @@ void proposeUsbAdapter(int slot)
     const auto adapter = PortDiscovery::onlyUsbAdapterFor(device, PortDiscovery::lister()());
     if (!adapter)
         return;
-    const QString missing = device.isEmpty() ? QString() : QStringLiteral(" (%1 is not there)").arg(device);
-    const QString question = QStringLiteral("Com %1 has no device%2.\nUse the %3 for it?")
+    const QString missing = device.isEmpty() ? QString() : LangString(1014).arg(device);
+    const QString question = LangString(1013)
                                  .arg(slot + 1)
                                  .arg(missing, adapter->label());
     if (messages().messageBox(question, LangString(88), Buttons::YesNo, BoxKind::Question) == Answer::Yes)

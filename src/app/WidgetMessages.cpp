@@ -1,6 +1,7 @@
 #include "app/WidgetMessages.h"
 
 #include "ui/Combusy.h"
+#include "ui/ScreenLayout.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -78,15 +79,32 @@ QMessageBox::StandardButton standardOf(Answer answer)
     return QMessageBox::NoButton;
 }
 
+// The window a box or a question belongs to. Never the splash: it deletes
+// itself when its time is up and would take a box that still waits for an
+// answer with it (a message while the program starts).
+QWidget *ownerWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    return active && active->windowType() == Qt::SplashScreen ? nullptr : active;
+}
+
+// A box without an owner must still stand in front of the splash.
+void keepInFront(QWidget *box)
+{
+    if (!box->parentWidget() && anotherWindowStaysOnTop(box))
+        box->setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 int run(QMessageBox::Icon icon, const QString &caption, const QString &text,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape,
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
-    QMessageBox box(icon, caption, text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, caption, text, buttons, ownerWindow());
     box.setEscapeButton(escape);
     widenForTitle(box);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    keepInFront(&box);
     return box.exec();
 }
 } // namespace
@@ -122,8 +140,11 @@ void WidgetMessages::showBusyProgress(int done, int total) { setBusyProgress(don
 
 std::optional<QString> WidgetMessages::inputBox(const QString &caption, const QString &prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal,
-                                               QString(), &ok);
-    return ok ? std::optional<QString>(text) : std::nullopt;
+    QInputDialog dialog(ownerWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    keepInFront(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }

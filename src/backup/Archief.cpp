@@ -1,12 +1,12 @@
 #include "backup/Archief.h"
 
 #include "base/Messages.h"
+#include "base/SavedFile.h"
 #include "base/Strings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -47,6 +47,14 @@ QByteArray Archive::directoryEntry(const QString &fileName)
 
 // --- writer ------------------------------------------------------------------------
 
+bool ArchiveWriter::fail(const QString &text)
+{
+    error_ = text;
+    if (!quiet_)
+        backupBox(text);
+    return false;
+}
+
 QString ArchiveWriter::sourcePath(const QString &fileName) const
 {
     return QDir::toNativeSeparators(sourceDir_ + QLatin1Char('/') + fileName);
@@ -55,63 +63,43 @@ QString ArchiveWriter::sourcePath(const QString &fileName) const
 bool ArchiveWriter::WriteArchive()
 {
     // The archive is written beside its place and takes that place only when
-    // it is complete, so a failure never leaves half a backup that looks whole.
-    QSaveFile archive(archiveName_);
-    if (files_.size() > Archive::MaxFiles || !archive.open(QIODevice::WriteOnly)) {
-        backupBox(LangString(12));
-        return false;
-    }
+    // it is complete, so a failure never leaves half a backup that looks
+    // whole; a return before the commit drops what was written.
+    SavedFile archive(archiveName_);
+    if (files_.size() > Archive::MaxFiles || !archive.open())
+        return fail(LangString(12));
     QByteArray head = Archive::header(int(files_.size()));
     for (const QString &name : std::as_const(files_)) {
-        if (name.toLatin1().size() > Archive::MaxNameLength) {
-            archive.cancelWriting();
-            backupBox(LangString(12));
-            return false;
-        }
+        if (name.toLatin1().size() > Archive::MaxNameLength)
+            return fail(LangString(12));
         head += Archive::directoryEntry(name);
     }
-    auto noSpace = [&archive] {
-        archive.cancelWriting();
-        backupBox(LangString(15));
-        return false;
-    };
-    if (archive.write(head) != head.size())
-        return noSpace();
+    if (!archive.write(head))
+        return fail(LangString(15));
 
     for (const QString &name : std::as_const(files_)) {
         QFile source(sourcePath(name));
-        if (!source.open(QIODevice::ReadOnly)) {
-            archive.cancelWriting();
-            backupBox(LangString(16) + sourcePath(name) + LangString(17));
-            return false;
-        }
+        if (!source.open(QIODevice::ReadOnly))
+            return fail(LangString(16) + sourcePath(name) + LangString(17));
         const qint64 size = source.size();
-        if (size > qint64(0xFFFFFFFFu)) { // the size field has 32 bits
-            archive.cancelWriting();
-            backupBox(LangString(12));
-            return false;
-        }
-        if (archive.write(sizeField(quint32(size))) != 4)
-            return noSpace();
+        if (size > qint64(0xFFFFFFFFu)) // the size field has 32 bits
+            return fail(LangString(12));
+        if (!archive.write(sizeField(quint32(size))))
+            return fail(LangString(15));
         qint64 copied = 0;
         while (copied < size) {
             const QByteArray chunk = source.read(qMin(CopyChunk, size - copied));
             if (chunk.isEmpty())
                 break;
-            if (archive.write(chunk) != chunk.size())
-                return noSpace();
+            if (!archive.write(chunk))
+                return fail(LangString(15));
             copied += chunk.size();
         }
-        if (copied != size) { // the file shrank or could not be read to its end
-            archive.cancelWriting();
-            backupBox(LangString(16) + sourcePath(name) + LangString(17));
-            return false;
-        }
+        if (copied != size) // the file shrank or could not be read to its end
+            return fail(LangString(16) + sourcePath(name) + LangString(17));
     }
-    if (!archive.commit()) {
-        backupBox(LangString(15));
-        return false;
-    }
+    if (!archive.commit())
+        return fail(LangString(15));
     return true;
 }
 
@@ -138,13 +126,13 @@ bool ArchiveReader::read(const QString &path)
     error_.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+        return fail(LangString(1100).arg(file.errorString()));
     // Any file may be chosen: one that is no archive is not read into memory.
     if (!file.peek(HeaderSize).startsWith(Magic))
-        return fail(QStringLiteral("The file is not a backup archive."));
+        return fail(LangString(1101));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("The file cannot be read: %1").arg(file.errorString()));
+        return fail(LangString(1100).arg(file.errorString()));
     return parse(data);
 }
 
@@ -166,9 +154,9 @@ bool ArchiveReader::parse(const QByteArray &data)
     int count = 0, volume = 0;
     if (data.size() < HeaderSize || !data.startsWith(Magic) || !digits(16, &count) || data[19] != ' '
         || !digits(20, &volume))
-        return fail(QStringLiteral("The file is not a backup archive."));
+        return fail(LangString(1101));
     if (volume != 0)
-        return fail(QStringLiteral("The archive is volume %1 of a backup on several disks.").arg(volume));
+        return fail(LangString(1102).arg(volume));
 
     qsizetype at = HeaderSize;
     QStringList names;
@@ -176,25 +164,25 @@ bool ArchiveReader::parse(const QByteArray &data)
         int length = 0;
         if (!digits(at, &length) || at + 3 >= data.size() || data[at + 3] != ' ' || length == 0
             || at + 4 + length > data.size())
-            return fail(QStringLiteral("The archive's list of files is damaged."));
+            return fail(LangString(1103));
         const QString name = QString::fromLatin1(data.mid(at + 4, length));
         if (!plainFileName(name))
-            return fail(QStringLiteral("The archive's list of files is damaged."));
+            return fail(LangString(1103));
         names << name;
         at += 4 + length;
     }
 
     for (const QString &name : std::as_const(names)) {
         if (at + 4 > data.size())
-            return fail(QStringLiteral("The archive is cut off before %1.").arg(name));
+            return fail(LangString(1104).arg(name));
         const quint32 size = qFromLittleEndian<quint32>(data.constData() + at);
         at += 4;
         if (qint64(size) > data.size() - at)
-            return fail(QStringLiteral("The archive is cut off in %1.").arg(name));
+            return fail(LangString(1105).arg(name));
         entries_.append({name, data.mid(at, size)});
         at += size;
     }
     if (at != data.size())
-        return fail(QStringLiteral("The archive has %1 bytes more than its files.").arg(data.size() - at));
+        return fail(LangString(1106).arg(languageLocale().toString(data.size() - at)));
     return true;
 }

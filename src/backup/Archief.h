@@ -30,13 +30,20 @@ public:
 
     // True when the archive is written; false after its own message.
     bool WriteArchive();
+    // A quiet writer shows no message: the caller says what failed, with
+    // errorText() as the reason.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
+    QString errorText() const { return error_; }
 
 private:
     QString sourcePath(const QString &fileName) const;
+    bool fail(const QString &text);
 
     QStringList files_;
     QString sourceDir_;
     QString archiveName_;
+    QString error_;
+    bool quiet_ = false;
 };
 
 // Reads a whole archive and checks its form: the header, a directory of

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/Registry.h"
+#include "base/SavedFile.h"
 #include "base/Strings.h"
 #include "backup/Archief.h"
 #include "data/Data1.h"
@@ -63,34 +64,35 @@ bool snapshot(const QString &databaseFile, const QString &target, QString *error
         *error = side.error();
         return false;
     }
-    QSqlQuery q(side.db());
-    if (!q.prepare(QStringLiteral("VACUUM INTO ?"))) {
-        *error = q.lastError().text();
-        return false;
-    }
-    q.addBindValue(target);
-    if (!q.exec()) {
-        *error = q.lastError().text();
-        return false;
-    }
-    return true;
+    return copyDatabaseInto(side.db(), target, error);
 }
 
-// The settings kept outside the database, as an ini file.
+// The settings kept outside the database, as an ini file. It is made in a
+// folder of its own and then written through the checked path, so a disk
+// that runs full leaves no half file that looks whole.
 bool writeSettingsFile(const QString &target)
 {
-    QFile::remove(target);
+    QTemporaryDir work;
+    if (!work.isValid())
+        return false;
+    const QString draft = work.filePath(QStringLiteral("settings.ini"));
     {
-        QFile file(target); // exists even when there is nothing to keep
-        if (!file.open(QIODevice::WriteOnly))
+        QSettings ini(draft, QSettings::IniFormat);
+        const auto key = openRegistryKey();
+        for (const QString &name : key->allKeys())
+            ini.setValue(name, key->value(name));
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
             return false;
     }
-    QSettings ini(target, QSettings::IniFormat);
-    const auto key = openRegistryKey();
-    for (const QString &name : key->allKeys())
-        ini.setValue(name, key->value(name));
-    ini.sync();
-    return ini.status() == QSettings::NoError;
+    QFile made(draft); // absent when there is nothing to keep
+    QByteArray bytes;
+    if (made.exists()) {
+        if (!made.open(QIODevice::ReadOnly))
+            return false;
+        bytes = made.readAll();
+    }
+    return saveWholeFile(target, bytes);
 }
 
 // Cursors holding a record being edited save it, details before their masters.
@@ -103,29 +105,37 @@ QList<Cursor *> cursorsDetailsFirst(TD1 &d1)
 
 void refuse(const QString &why)
 {
-    messages().messageBox(QStringLiteral("This archive cannot be returned: %1\nNothing has been changed.").arg(why),
+    messages().messageBox(LangString(1089).arg(why),
                           LangString(93), Buttons::Ok, BoxKind::Error);
 }
 
+qint64 countOf(QSqlDatabase &db, const TableDef &table)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoted(table.name))) && q.next() ? q.value(0).toLongLong()
+                                                                                              : -1;
+}
+
 // The checks a database must pass before it may replace the current one:
-// the database's own integrity check, and the ten tables with every field.
+// the database's own integrity check, the ten tables with every field, the
+// settings record and a club.
 bool checkDatabase(const QString &file, QString *why)
 {
     SideConnection side(file, true);
     if (!side.isOpen()) {
-        *why = QStringLiteral("its database cannot be opened (%1).").arg(side.error());
+        *why = LangString(1090).arg(side.error());
         return false;
     }
     QSqlQuery q(side.db());
     if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        *why = QStringLiteral("its database is damaged (%1).").arg(q.lastError().text());
+        *why = LangString(1091).arg(q.lastError().text());
         return false;
     }
     QStringList problems;
     while (q.next())
         problems << q.value(0).toString();
     if (problems != QStringList{QStringLiteral("ok")}) {
-        *why = QStringLiteral("its database is damaged (%1).").arg(problems.mid(0, 3).join(QStringLiteral("; ")));
+        *why = LangString(1091).arg(problems.mid(0, 3).join(QStringLiteral("; ")));
         return false;
     }
     for (const TableDef *table : Tables::all()) {
@@ -134,14 +144,23 @@ bool checkDatabase(const QString &file, QString *why)
             while (q.next())
                 columns.insert(q.value(1).toString().toLower());
         if (columns.isEmpty()) {
-            *why = QStringLiteral("its database has no table %1.").arg(table->name);
+            *why = LangString(1092).arg(table->name);
             return false;
         }
         for (const FieldDef &f : table->fields)
             if (!columns.contains(f.name.toLower())) {
-                *why = QStringLiteral("the table %1 has no field %2.").arg(table->name, f.name);
+                *why = LangString(1085).arg(table->name, f.name);
                 return false;
             }
+    }
+    // The program cannot start without its one settings record and a club.
+    if (countOf(side.db(), Tables::settings()) != 1) {
+        *why = LangString(1400);
+        return false;
+    }
+    if (countOf(side.db(), Tables::maatschappij()) < 1) {
+        *why = LangString(1401);
+        return false;
     }
     return true;
 }
@@ -198,14 +217,41 @@ bool replaceFrom(TD1 &d1, const QString &file, QString *error)
     return done;
 }
 
-// A name beside the database that no file has yet.
+// A name beside the database that no file has yet, for the archive of the
+// data as it was before a restore.
 QString safetyCopyName(const QString &folder)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1.sqlite").arg(stamp));
+    QString name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1.bak").arg(stamp));
     for (int n = 2; QFile::exists(name); ++n)
-        name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1-%2.sqlite").arg(stamp).arg(n));
+        name = QDir(folder).filePath(QStringLiteral("loftmate-before-restore-%1-%2.bak").arg(stamp).arg(n));
     return name;
+}
+
+enum class Report { Shown, Quiet };
+
+// The committed data and the settings kept outside the database as one
+// archive, made from copies in the folder `work`. A quiet run shows no
+// message and leaves the reason in `error`.
+bool archiveData(TD1 &d1, const QString &work, const QString &archivePath, Report report, QString *error)
+{
+    if (!snapshot(d1.databaseFile(), QDir(work).filePath(DataBackup::databaseEntry()), error)
+        || !writeSettingsFile(QDir(work).filePath(DataBackup::settingsEntry()))) {
+        if (report == Report::Shown)
+            messages().messageBox(LangString(12) + (error->isEmpty() ? QString() : QStringLiteral("\n") + *error),
+                                  LangString(13), Buttons::Ok, BoxKind::Error);
+        return false;
+    }
+    ArchiveWriter writer;
+    writer.AddFile(DataBackup::databaseEntry());
+    writer.AddFile(DataBackup::settingsEntry());
+    writer.SetSourceDir(work);
+    writer.SetArchiveName(archivePath);
+    writer.SetQuiet(report == Report::Quiet);
+    if (writer.WriteArchive())
+        return true;
+    *error = writer.errorText();
+    return false;
 }
 
 // The records the data module shows are those returned; the current club is
@@ -246,7 +292,7 @@ bool saveOpenEdits(TD1 &d1)
         } catch (const StoreError &e) {
             messages().showError(e.text());
         }
-        messages().messageBox(QStringLiteral("The record being edited could not be saved, so no backup was made."),
+        messages().messageBox(LangString(1099),
                               LangString(13), Buttons::Ok, BoxKind::Warning);
         return false;
     }
@@ -259,18 +305,11 @@ bool makeBackup(TD1 &d1, const QString &archivePath)
         return false;
     QTemporaryDir work;
     QString error;
-    if (!work.isValid() || !snapshot(d1.databaseFile(), work.filePath(databaseEntry()), &error)
-        || !writeSettingsFile(work.filePath(settingsEntry()))) {
-        messages().messageBox(LangString(12) + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
-                              LangString(13), Buttons::Ok, BoxKind::Error);
+    if (!work.isValid()) {
+        messages().messageBox(LangString(12), LangString(13), Buttons::Ok, BoxKind::Error);
         return false;
     }
-    ArchiveWriter writer;
-    writer.AddFile(databaseEntry());
-    writer.AddFile(settingsEntry());
-    writer.SetSourceDir(work.path());
-    writer.SetArchiveName(archivePath);
-    return writer.WriteArchive();
+    return archiveData(d1, work.path(), archivePath, Report::Shown, &error);
 }
 
 bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
@@ -282,7 +321,7 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
     }
     const ArchiveReader::Entry *database = archive.entry(databaseEntry());
     if (!database) {
-        refuse(QStringLiteral("it holds no Loftmate database."));
+        refuse(LangString(1093));
         return false;
     }
 
@@ -293,7 +332,7 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
     QFile out(candidate);
     if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(database->content) != database->content.size()
         || !out.flush()) {
-        refuse(QStringLiteral("it cannot be unpacked in %1.").arg(QDir::toNativeSeparators(folder)));
+        refuse(LangString(1094).arg(QDir::toNativeSeparators(folder)));
         return false;
     }
     out.close();
@@ -303,17 +342,19 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
         return false;
     }
 
+    // The data as it is now is kept as a backup archive, so that undoing
+    // this restore is one more "Return Backup".
     const QString keep = safetyCopyName(folder);
+    const QString before = work.filePath(QStringLiteral("before"));
     QString error;
-    if (d1.db().inTransaction() || !snapshot(d1.databaseFile(), keep, &error)) {
-        QFile::remove(keep);
-        refuse(QStringLiteral("the current data could not be kept as a safety copy (%1).").arg(error));
+    if (d1.db().inTransaction() || !QDir().mkdir(before) || !archiveData(d1, before, keep, Report::Quiet, &error)) {
+        refuse(LangString(1095).arg(error));
         return false;
     }
 
     if (!replaceFrom(d1, candidate, &error)) {
         messages().messageBox(
-            QStringLiteral("The backup could not be returned (%1).\nThe data is as it was.").arg(error),
+            LangString(1096).arg(error),
             LangString(93), Buttons::Ok, BoxKind::Error);
         return false; // the rolled-back transaction has had the cursors read again
     }
@@ -326,19 +367,29 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
 bool returnBackup(TD1 &d1, const QString &archivePath)
 {
     const QString question =
-        QStringLiteral("Every club, fancier, ring, race and setting now stored will be replaced by those of the "
-                       "backup\n%1\n\nContinue?")
-            .arg(QDir::toNativeSeparators(archivePath));
+        LangString(1097).arg(QDir::toNativeSeparators(archivePath));
     if (messages().question(question, LangString(93), Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     QString safetyCopy;
     if (!restoreBackup(d1, archivePath, &safetyCopy))
         return false;
-    messages().messageBox(QStringLiteral("The backup has been returned. The data as it was before is kept in\n%1\n\n"
-                                         "The program closes now; please start it again.")
+    messages().messageBox(LangString(1098)
                               .arg(QDir::toNativeSeparators(safetyCopy)),
                           LangString(93), Buttons::Ok, BoxKind::Information);
     return true;
+}
+
+void removeLeftovers(const QString &folder)
+{
+    QDir dir(folder);
+    // The folder a restore unpacks into; the restore removes it, a kill does not.
+    for (const QString &work : dir.entryList({QStringLiteral("restore-??????")}, QDir::Dirs | QDir::Hidden))
+        QDir(dir.filePath(work)).removeRecursively();
+    // A safety copy still beside its journal was cut off while it was written.
+    for (const QString &journal : dir.entryList({QStringLiteral("*-before-*.sqlite-journal")}, QDir::Files)) {
+        QFile::remove(dir.filePath(journal.chopped(int(qstrlen("-journal")))));
+        QFile::remove(dir.filePath(journal));
+    }
 }
 
 } // namespace DataBackup

@@ -27,9 +27,10 @@ bool saveOpenEdits(TD1 &d1);
 bool makeBackup(TD1 &d1, const QString &archivePath);
 
 // Returns an archive: it is read and checked whole (form, sizes, the
-// database's own integrity check, the ten tables with their fields) before
-// anything changes. The current data is then kept beside the database as a
-// safety copy (its path in *safetyCopy), and every table's records are
+// database's own integrity check, the ten tables with their fields, one
+// settings record and a club) before anything changes. The current data is
+// then kept beside the database as a backup archive of its own (its path in
+// *safetyCopy; returning it undoes the restore), and every table's records are
 // replaced in one transaction. False after a message when the archive is
 // refused or the replacement fails: then the data is as it was. Records
 // being edited are dropped when the data is replaced.
@@ -40,4 +41,8 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy = nu
 // program then ends, so that every screen starts again on the returned
 // data (its software type, default club and password).
 bool returnBackup(TD1 &d1, const QString &archivePath);
+
+// Removes what a restore or a safety copy killed in the middle left in the
+// data folder. Only while this program holds the folder.
+void removeLeftovers(const QString &folder);
 } // namespace DataBackup

@@ -97,6 +97,22 @@ QString LangString(int n)
 
 QString languageText(int base, int n) { return table(base).value(n); }
 
+QLocale languageLocale()
+{
+    if (base_ == 0)
+        loadBase();
+    static const QHash<int, QLocale> ofBase{{1000, QLocale(QLocale::Dutch)},
+                                           {2000, QLocale(QLocale::English)},
+                                           {3000, QLocale(QLocale::French)},
+                                           {4000, QLocale(QLocale::Spanish)},
+                                           {5000, QLocale(QLocale::Portuguese, QLocale::Portugal)},
+                                           {6000, QLocale(QLocale::Hungarian)},
+                                           {7000, QLocale(QLocale::Czech)}};
+    const QLocale language = ofBase.value(base_, ofBase.value(englishBase));
+    const QLocale user;
+    return user.language() == language.language() ? user : language;
+}
+
 int languageBase() { return base_; }
 void setLanguageBase(int base)
 {
@@ -201,6 +217,12 @@ int baseForLocale(const QLocale &locale)
         if (code == QLatin1String(l.code))
             return l.base;
     return englishBase;
+}
+
+void loadLanguageQuietly()
+{
+    const QString stored = storedLanguage();
+    setLanguageBase(stored.isEmpty() ? baseForLocale(QLocale()) : baseFromStored(stored));
 }
 
 void setLanguageChooser(std::function<void()> showChooser) { chooser_ = std::move(showChooser); }

@@ -28,6 +28,10 @@ QString LangString(int n);
 // Text number n of one language block, without fallback ("" when missing).
 QString languageText(int base, int n);
 
+// How the current language writes dates and numbers: the user's own locale
+// when it is of that language (its country's habits), else the language's.
+QLocale languageLocale();
+
 // The process-wide language base; 0 while not loaded. Setting 0 makes the
 // next lookup load the stored language again.
 int languageBase();
@@ -54,6 +58,11 @@ int baseFromStored(const QString &stored);
 // locale's language is none of the seven.
 QString localeLanguageCode(const QLocale &locale);
 int baseForLocale(const QLocale &locale);
+
+// For a run without windows (the command line): the stored language, or
+// else the locale's, neither stored nor confirmed, so that the chooser still
+// comes at the first start of the program's window.
+void loadLanguageQuietly();
 
 // Shows the language chooser; set by the screens, run on the first run
 // (no stored language) right after the guess has been stored.

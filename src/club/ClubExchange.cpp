@@ -6,8 +6,8 @@
 #include "data/RecordRules.h"
 #include "data/Tables.h"
 #include "link/Communicatie.h"
+#include "link/WireText.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,22 +16,21 @@ const QString PincodeField = QStringLiteral("Pincode");
 // A club number the device is never sent.
 const QString NoClubNumber = QStringLiteral("9999");
 
-enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78 };
+enum Text { ClubIdNotCorrect = 75, PincodeNotCorrect = 76, DataSent = 77, DataReceived = 78, NotTaken = 1303 };
 
 // One command with a text field as its data, answered by a bare acknowledgement.
 bool sendField(SerialLink &link, char command, const QString &text)
 {
     if (!link.BeginCommand(uint8_t(command)))
         return false;
-    link.Write(text.toLatin1()); // one byte a character; none outside Latin-1 gets through as itself
+    link.Write(text.toLatin1()); // one byte a character; refusal() let none beyond Latin-1 through
     link.WriteChecksum();
-    return link.ReadAck() && link.VerifyChecksum();
-}
-
-// One byte a character on the line: a character beyond Latin-1 would go as '?'.
-bool fitsTheLine(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+    link.endOfData = false;
+    if (link.ReadAck())
+        return link.VerifyChecksum();
+    if (link.endOfData) // a refusal the link shows nothing for
+        messages().showMessage(LangString(NotTaken));
+    return false;
 }
 
 bool clubNumberUsedElsewhere(const Cursor &club, Cursor &others)
@@ -52,10 +51,10 @@ int refusal(const Cursor &club, Cursor &others)
 {
     const QString number = club.text(ClubIDField);
     if (clubNumberUsedElsewhere(club, others) || number.size() != ClubNumberLength || number == NoClubNumber
-        || !fitsTheLine(number))
+        || !WireText::fits(number))
         return ClubIdNotCorrect;
     const QString pin = club.text(PincodeField);
-    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */ || !fitsTheLine(pin))
+    if (pin.size() != PincodeLength || pin == RecordRules::DefaultPincode /* never changed */ || !WireText::fits(pin))
         return PincodeNotCorrect;
     return 0;
 }
@@ -106,20 +105,20 @@ bool takeCountry(Cursor &club, const Cursor &countries)
     return true;
 }
 
-QString countryUser(Database &db, int landId)
+QString countryUser(Database &db, int landId, const QString &name)
 {
     const struct {
         const TableDef &table;
-        QString field, what;
-    } users[] = {{Tables::maatschappij(), QStringLiteral("Naam1"), QStringLiteral("club")},
-                 {Tables::speler(), QStringLiteral("Naam"), QStringLiteral("fancier")}};
+        QString field;
+        int refusal; // the text that names this kind of user
+    } users[] = {{Tables::maatschappij(), QStringLiteral("Naam1"), 1023}, {Tables::speler(), QStringLiteral("Naam"), 1024}};
     for (const auto &u : users) {
         QSqlQuery q = db.prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"LandID\" = ? LIMIT 1")
                                      .arg(u.field, u.table.name));
         q.addBindValue(double(landId));
         db.exec(q);
         if (q.next())
-            return QStringLiteral("%1 %2").arg(u.what, q.value(0).toString());
+            return LangString(u.refusal).arg(name, q.value(0).toString());
     }
     return QString();
 }
@@ -133,13 +132,12 @@ bool deleteCountry(Cursor &countries)
     if (countries.currentRow() < 0)
         return false;
     const QString name = countries.text(QStringLiteral("Land"));
-    const QString user = countryUser(countries.database(), countries.id());
-    if (!user.isEmpty()) {
-        messages().showMessage(QStringLiteral("The country %1 cannot be deleted: it is still used by %2.").arg(name, user));
+    const QString refusal = countryUser(countries.database(), countries.id(), name);
+    if (!refusal.isEmpty()) {
+        messages().showMessage(refusal);
         return false;
     }
-    if (messages().question(QStringLiteral("Delete the country %1?").arg(name), applicationTitle(), Buttons::YesNo,
-                            Answer::No)
+    if (messages().question(LangString(1025).arg(name), applicationTitle(), Buttons::YesNo, Answer::No)
         != Answer::Yes)
         return false;
     return countries.remove();

@@ -38,9 +38,9 @@ bool readClubNumber(Cursor &club, SerialLink &link);
 // (edit state, not posted).
 bool takeCountry(Cursor &club, const Cursor &countries);
 
-// Who still uses the country with ID `landId` ("club North", "fancier
-// JANSSENS"), as the user is told; empty when no club or fancier does.
-QString countryUser(Database &db, int landId);
+// Why the country `name` with ID `landId` cannot be deleted, naming the
+// club or fancier that still uses it; empty when none does.
+QString countryUser(Database &db, int landId, const QString &name);
 
 // Asks whether to delete the current country and, on Yes, deletes it; a
 // country still used by a club or fancier is not deleted (the user is told

@@ -3,6 +3,8 @@
 // that holds the bound grids while a series of changes is made.
 #include "data/Cursor.h"
 
+#include "base/Strings.h"
+
 #include <algorithm>
 
 Cursor::Cursor(Database &db, const TableDef &table, const QString &name, QObject *parent)
@@ -25,14 +27,14 @@ Cursor::~Cursor()
 void Cursor::open()
 {
     if (!db_.hasTable(table_.name))
-        throw StoreError(tr("The table %1 is missing from %2.").arg(table_.name, db_.fileName()));
+        throw StoreError(LangString(1067).arg(table_.name, db_.fileName()));
     const QStringList present = db_.columns(table_.name);
     for (const FieldDef &f : table_.fields) {
         const bool found = std::any_of(present.begin(), present.end(), [&](const QString &c) {
             return c.compare(f.name, Qt::CaseInsensitive) == 0;
         });
         if (!found)
-            throw StoreError(tr("The table %1 has no field %2.").arg(table_.name, f.name));
+            throw StoreError(LangString(1068).arg(table_.name, f.name));
     }
     statements_.reset();
     setState(State::Browse);
@@ -58,7 +60,7 @@ void Cursor::setIndexName(const QString &indexName)
     if (!indexName.isEmpty()) {
         const IndexDef *ix = table_.index(indexName);
         if (!ix)
-            throw StoreError(tr("The table %1 has no index %2.").arg(table_.name, indexName));
+            throw StoreError(LangString(1069).arg(table_.name, indexName));
         fields = ix->fields;
     }
     // A refused save of the pending record keeps the order and its name.
@@ -279,7 +281,7 @@ int Cursor::requireField(const QString &field) const
 {
     const int i = table_.fieldIndex(field);
     if (i < 0)
-        throw StoreError(tr("The table %1 has no field %2.").arg(table_.name, field));
+        throw StoreError(LangString(1068).arg(table_.name, field));
     return i;
 }
 

@@ -3,6 +3,8 @@
 // changed, then the record as stored), cancelling and deleting.
 #include "data/Cursor.h"
 
+#include "base/Strings.h"
+
 #include <algorithm>
 
 void Cursor::setState(State s)
@@ -28,9 +30,9 @@ void Cursor::setValue(const QString &field, const QVariant &value)
 {
     const int i = requireField(field);
     if (!isEditing())
-        throw StoreError(tr("%1 is not in edit mode.").arg(name_));
+        throw StoreError(LangString(1064).arg(name_));
     if (table_.fields.at(i).type == FieldType::AutoInc)
-        throw StoreError(tr("The field %1 cannot be changed.").arg(field));
+        throw StoreError(LangString(1065).arg(field));
     edit_.values[i] = FieldValues::toStored(table_.fields.at(i), value);
     rows_[current_][i] = edit_.values[i]; // the row shows what is typed until cancel
     edit_.modified = true;
@@ -42,7 +44,7 @@ bool Cursor::edit()
     if (isEditing())
         return true;
     if (!isOpen())
-        throw StoreError(tr("%1 is not open.").arg(name_));
+        throw StoreError(LangString(1066).arg(name_));
     if (db_.isReadOnly())
         throw StoreError(db_.writeRefusal());
     if (rows_.isEmpty())
@@ -75,7 +77,7 @@ bool Cursor::startInsert(bool atEnd)
 void Cursor::beginInsert(int row)
 {
     if (!isOpen())
-        throw StoreError(tr("%1 is not open.").arg(name_));
+        throw StoreError(LangString(1066).arg(name_));
     insertReturn_ = current_;
     edit_.values = Record(table_.fields.size());
     rows_.insert(row, edit_.values);

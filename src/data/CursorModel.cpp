@@ -1,5 +1,7 @@
 #include "data/CursorModel.h"
 
+#include "base/Strings.h"
+
 CursorModel::CursorModel(Cursor *cursor, QObject *parent) : QAbstractTableModel(parent), cursor_(cursor)
 {
     allFields();
@@ -71,6 +73,8 @@ QVariant CursorModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !cursor_ || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const QVariant v = cursor_->valueAt(index.row(), fieldAt(index.column()));
+    if (role == Qt::DisplayRole && v.typeId() == QMetaType::QDate)
+        return languageLocale().toString(v.toDate(), QLocale::ShortFormat); // as the user's language writes dates
     if (role == Qt::DisplayRole && v.typeId() == QMetaType::Double) {
         const double d = v.toDouble();
         if (d == qRound64(d))

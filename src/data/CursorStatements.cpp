@@ -1,5 +1,7 @@
 #include "data/CursorStatements.h"
 
+#include "base/Strings.h"
+
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QStringList>
@@ -152,7 +154,7 @@ RecordValues CursorStatements::fetchOne(QSqlQuery &q)
         record = readRecord(q);
     finishChecked(q);
     if (!found)
-        throw StoreError(QCoreApplication::translate("Cursor", "The record was deleted meanwhile (%1).").arg(table_.name));
+        throw StoreError(LangString(1072).arg(table_.name));
     return record;
 }
 

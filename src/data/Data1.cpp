@@ -58,7 +58,8 @@ TD1::~TD1()
     qDeleteAll(findChildren<Cursor *>(Qt::FindDirectChildrenOnly));
 }
 
-QString TD1::databaseFile() const { return QDir(folder_).filePath(DatabaseName); }
+QString TD1::databaseFile() const { return databaseFileIn(folder_); }
+QString TD1::databaseFileIn(const QString &folder) { return QDir(folder).filePath(DatabaseName); }
 
 QString TD1::markerFile(const QString &folder, bool international)
 {
@@ -72,17 +73,17 @@ TD1::OpenResult TD1::open(const QString &folder)
     auto fail = [&](QString why) {
         // A lock outlasted the wait: say whose it is, not only the engine's word.
         if (why.contains(QLatin1String("database is locked")))
-            why = QStringLiteral("another program (or another copy of this one) keeps it locked.\n") + why;
-        error_ = QStringLiteral("The database %1 cannot be used:\n%2").arg(QDir::toNativeSeparators(file), why);
+            why = LangString(1080) + QLatin1Char('\n') + why;
+        error_ = LangString(1079).arg(QDir::toNativeSeparators(file), why);
         messages().showMessage(error_);
         return OpenResult::Failed;
     };
 
     createdFresh_ = !QFileInfo::exists(file);
     if (createdFresh_ && !QDir().mkpath(folder_))
-        return fail(QStringLiteral("the folder cannot be created."));
+        return fail(LangString(1081));
     if (!createdFresh_ && !QFileInfo(file).isReadable())
-        return fail(QStringLiteral("the file cannot be read."));
+        return fail(LangString(1082));
 
     db_ = std::make_unique<Database>(file);
     if (!db_->isOpen())
@@ -90,8 +91,7 @@ TD1::OpenResult TD1::open(const QString &folder)
     // Said here once, rather than by every save that would fail.
     if (!createdFresh_ && (!QFileInfo(file).isWritable() || !QFileInfo(folder_).isWritable())) {
         db_->setReadOnly(true);
-        messages().showMessage(QStringLiteral("The database %1 cannot be written: changes cannot be saved.\n"
-                                              "Check that its folder and file may be written.")
+        messages().showMessage(LangString(1083)
                                    .arg(QDir::toNativeSeparators(file)));
     }
     try {
@@ -106,7 +106,7 @@ TD1::OpenResult TD1::open(const QString &folder)
                           TVluchten, TVlucht1, TVlucht2, TLogboek})
             c->open();
         if (TSettings->isEmpty())
-            return fail(QStringLiteral("the settings record is missing."));
+            return fail(LangString(1188));
     } catch (const StoreError &e) {
         if (createdFresh_) {
             db_.reset();
@@ -303,7 +303,7 @@ int TD1::comPoort() const
 bool TD1::ringTableIsOld(const TableDef &def)
 {
     if (!db_->hasTable(def.name))
-        throw StoreError(QStringLiteral("the table %1 is missing.").arg(def.name));
+        throw StoreError(LangString(1084).arg(def.name));
     const QStringList present = db_->columns(def.name);
     auto has = [&](const QString &field) {
         return std::any_of(present.begin(), present.end(),
@@ -311,7 +311,7 @@ bool TD1::ringTableIsOld(const TableDef &def)
     };
     for (const FieldDef &f : def.fields)
         if (f.name != SortKeyField && !has(f.name))
-            throw StoreError(QStringLiteral("the table %1 has no field %2.").arg(def.name, f.name));
+            throw StoreError(LangString(1085).arg(def.name, f.name));
     return !has(SortKeyField);
 }
 

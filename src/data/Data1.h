@@ -33,6 +33,8 @@ public:
     QString errorText() const { return error_; }
     Database &db() { return *db_; }
     QString databaseFile() const;
+    // The database file of a data folder, whether it exists or not.
+    static QString databaseFileIn(const QString &folder);
     bool createdFresh() const { return createdFresh_; }
 
     std::function<void()> onReady;

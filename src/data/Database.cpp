@@ -5,10 +5,12 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
 
@@ -19,6 +21,30 @@ constexpr int CannotBeWritten = 1204;
 
 namespace {
 QAtomicInt connectionCounter;
+
+// The connection of Qt's SQLite driver. The program links the same shared
+// SQLite library as the driver, so the handle is one this code may use.
+sqlite3 *sqliteHandle(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw StoreError(LangString(1075).arg(db.databaseName()));
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
+        throw StoreError(LangString(1076).arg(db.databaseName()));
+    return connection;
+}
+
+// SQLite itself ends a transaction that a full disk or an I/O error broke
+// off; there is nothing left to roll back then.
+bool engineInTransaction(QSqlDatabase &db)
+{
+    try {
+        return !sqlite3_get_autocommit(sqliteHandle(db));
+    } catch (const StoreError &) {
+        return true; // let the rollback say what is wrong
+    }
+}
 
 QString withLine(const QString &text, const QString &more)
 {
@@ -208,7 +234,7 @@ void Database::commit()
         return;
     if (rollbackOnly_) {
         const QString rereadError = rollbackAndReread();
-        throw StoreError(withLine(QStringLiteral("The changes were rolled back (%1).").arg(fileName_), rereadError));
+        throw StoreError(withLine(LangString(1074).arg(fileName_), rereadError));
     }
     if (!db_.commit()) {
         const QString error = QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
@@ -237,7 +263,7 @@ void Database::rollback()
 QString Database::rollbackAndReread()
 {
     QStringList errors;
-    if (!db_.rollback())
+    if (engineInTransaction(db_) && !db_.rollback())
         errors << QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
     for (TransactionObserver *observer : QList<TransactionObserver *>(observers_)) {
         try {
@@ -253,6 +279,20 @@ QString Database::rollbackAndReread()
     return errors.join(QLatin1Char('\n'));
 }
 
+bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error)
+{
+    QSqlQuery vacuum(db);
+    if (vacuum.prepare(QStringLiteral("VACUUM INTO ?"))) {
+        vacuum.addBindValue(file);
+        if (vacuum.exec())
+            return true;
+    }
+    *error = vacuum.lastError().text();
+    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
+        QFile::remove(file + suffix);
+    return false;
+}
+
 QString Database::sqlIndexName(const QString &table, const QString &index)
 {
     return table + QLatin1Char('_') + index;
@@ -261,18 +301,6 @@ QString Database::sqlIndexName(const QString &table, const QString &index)
 // --- functions for statements ---------------------------------------------------------
 
 namespace {
-// The connection of Qt's SQLite driver. The program links the same shared
-// SQLite library as the driver, so the handle is one this code may use.
-sqlite3 *sqliteHandle(QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw StoreError(QStringLiteral("The database driver takes no functions (%1).").arg(db.databaseName()));
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!connection)
-        throw StoreError(QStringLiteral("The database is not open (%1).").arg(db.databaseName()));
-    return connection;
-}
 
 void callTextFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 {
@@ -289,7 +317,7 @@ void callTextFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     } catch (const std::exception &e) {
         sqlite3_result_error(context, e.what(), -1);
     } catch (...) {
-        sqlite3_result_error(context, "the function failed", -1);
+        sqlite3_result_error(context, LangString(1078).toUtf8().constData(), -1);
     }
 }
 } // namespace
@@ -304,7 +332,7 @@ SqlFunction::SqlFunction(Database &db, const QString &name, Body body)
         new Body(std::move(body)), callTextFunction, nullptr, nullptr,
         [](void *owned) { delete static_cast<Body *>(owned); });
     if (rc != SQLITE_OK)
-        throw StoreError(QStringLiteral("The function %1 cannot be defined: %2 (%3)")
+        throw StoreError(LangString(1077)
                              .arg(name, QString::fromUtf8(sqlite3_errstr(rc)), db_.fileName()));
 }
 

@@ -100,6 +100,12 @@ private:
     QList<TransactionObserver *> observers_;
 };
 
+// Writes the committed state of a connection's database into `file`, which
+// must not exist yet. A copy that fails (a full disk, a kill) is removed with
+// its journal, so no half copy that looks whole stays behind; `error` then
+// says why.
+bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error);
+
 // Makes the posts between its construction and commit() one transaction;
 // one left uncommitted (an exception, an early return) is rolled back.
 class Transaction {

@@ -1,5 +1,6 @@
 #include "data/FieldValues.h"
 
+#include "base/Strings.h"
 #include "data/Database.h"
 
 #include <QDate>
@@ -28,12 +29,12 @@ QVariant toYesNo(const QVariant &value)
             return true;
         if (no.contains(word))
             return false;
-        throw StoreError(QObject::tr("'%1' is not a yes/no value.").arg(value.toString()));
+        throw StoreError(LangString(1070).arg(value.toString()));
     }
     bool ok = false;
     const double d = value.toDouble(&ok);
     if (!ok || !std::isfinite(d))
-        throw StoreError(QObject::tr("'%1' is not a yes/no value.").arg(value.toString()));
+        throw StoreError(LangString(1070).arg(value.toString()));
     return d != 0;
 }
 
@@ -46,11 +47,11 @@ QVariant toNumber(const FieldDef &field, const QVariant &value)
         bool ok = false;
         const double d = s.toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            throw StoreError(QCoreApplication::translate("Cursor", "'%1' is not a valid number.").arg(s));
+            throw StoreError(LangString(1071).arg(s));
         return d;
     }
     if (!std::isfinite(value.toDouble()))
-        throw StoreError(QCoreApplication::translate("Cursor", "'%1' is not a valid number.").arg(value.toString()));
+        throw StoreError(LangString(1071).arg(value.toString()));
     return field.type == FieldType::AutoInc ? QVariant(value.toLongLong()) : QVariant(value.toDouble());
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "data/InitialData.h"
 
+#include "base/Strings.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
 #include "data/Tables.h"
@@ -7,12 +8,10 @@
 #include <QVariantList>
 
 namespace {
-const char *const Countries[] = {
-    "Belgium", "Netherlands", "France", "Germany", "Luxembourg", "United Kingdom", "Ireland", "Spain",
-    "Portugal", "Italy", "Switzerland", "Austria", "Denmark", "Poland", "Czech Republic", "Slovakia",
-    "Hungary", "Romania", "Bulgaria", "Slovenia", "Croatia", "Serbia", "Greece", "Turkey",
-    "Saudi Arabia", "United Arab Emirates", "Kuwait", "Qatar", "Bahrain", "Oman", "Taiwan", "China",
-    "South Africa", "United States", "Canada", "Australia"};
+// The countries are texts of the language tables, Belgium first, so that a
+// fresh installation lists them in the language chosen at its first start.
+constexpr int FirstCountryText = 1027, LastCountryText = 1062;
+constexpr int ClubNameText = 1026;
 
 // Common release sites, in capitals as the badge lists keep them.
 const char *const ReleaseSites[] = {
@@ -40,13 +39,13 @@ void InitialData::create(Database &db)
     for (const TableDef *t : Tables::all())
         db.createTable(*t);
 
-    for (const char *country : Countries)
-        insertRow(db, Tables::landen(), {QStringLiteral("Land")}, {QString::fromLatin1(country)});
+    for (int text = FirstCountryText; text <= LastCountryText; ++text)
+        insertRow(db, Tables::landen(), {QStringLiteral("Land")}, {LangString(text)});
 
     // The club gets ID 1 and stands in Belgium, the first country.
     insertRow(db, Tables::maatschappij(), {QStringLiteral("ID"), QStringLiteral("Naam1"), QStringLiteral("LandID"),
                                            QStringLiteral("ClubID"), QStringLiteral("Pincode")},
-              {1, QStringLiteral("My club"), 1.0, QString(), RecordRules::DefaultPincode});
+              {1, LangString(ClubNameText), 1.0, QString(), RecordRules::DefaultPincode});
 
     insertRow(db, Tables::settings(), {QStringLiteral("ComPoort"), QStringLiteral("Wachtwoord"),
                                        QStringLiteral("HuidigLokaal"), QStringLiteral("TypeSoftware")},

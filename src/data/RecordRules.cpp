@@ -28,4 +28,17 @@ QString raceCode(const QString &raceName)
 }
 
 QString raceNameCapitals(const QString &raceName) { return QLocale().toUpper(raceName); }
+bool licenceCharacterAllowed(int softwareType, QChar c)
+{
+    return softwareType == 4 || softwareType == 6 || coordinateCharacterAllowed(c) || c == QLatin1Char('/');
+}
+
+bool coordinateCharacterAllowed(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+const QStringList &fancierCapitalFields()
+{
+    static const QStringList fields{QStringLiteral("Naam"), QStringLiteral("Adres"), QStringLiteral("Postcode"),
+                                    QStringLiteral("Gemeente")};
+    return fields;
+}
 } // namespace RecordRules

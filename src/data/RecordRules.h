@@ -2,6 +2,7 @@
 // The values the record rules compute, as plain functions; the data module
 // attaches them to its cursors.
 #include <QString>
+#include <QStringList>
 
 namespace RecordRules {
 // The PIN code every new club starts with.
@@ -23,6 +24,14 @@ QString prefilledRingNumber(const QString &previous);
 
 // The race code shown for a badge list entry.
 QString raceCode(const QString &raceName);
+
+// What the fancier screen lets one type into a licence: digits and "/",
+// anything on the types whose licences are free text (4 and 6).
+bool licenceCharacterAllowed(int softwareType, QChar c);
+// Coordinates hold digits only.
+bool coordinateCharacterAllowed(QChar c);
+// The fancier fields the fancier screen keeps in capitals.
+const QStringList &fancierCapitalFields();
 
 // Race names are kept in capitals, by the user's locale.
 QString raceNameCapitals(const QString &raceName);

@@ -1,5 +1,6 @@
 #include "data/RowOrder.h"
 
+#include "base/Strings.h"
 #include "data/Database.h"
 
 #include <QCoreApplication>
@@ -76,6 +77,6 @@ std::optional<qint64> parseIdFilter(const QString &filterText)
         return std::nullopt;
     const auto m = idFilter.match(filterText);
     if (!m.hasMatch())
-        throw StoreError(QCoreApplication::translate("Cursor", "Filter not understood: %1").arg(filterText));
+        throw StoreError(LangString(1073).arg(filterText));
     return m.captured(1).toLongLong();
 }

@@ -21,18 +21,19 @@ constexpr uint8_t PcFrame = 'A';
 constexpr int MaxLeadingZeros = 20;
 
 constexpr int NoMoreRecords = 5;
+constexpr int KeyCAtDevice = 0xFF; // a reading stopped at the device
 // The busy text of a long wait for the device, which one Escape ends.
 constexpr int WaitingForTheDevice = 1202;
 
-// The text shown for a refused acknowledgement or status byte; -1 is a
-// wait ended by Escape. Bytes not listed are an unknown error (string 32).
+// The text shown for a refused acknowledgement or status byte. Bytes not
+// listed are an unknown error (string 32); a wait ended by Escape (-1) is
+// told as such, not as a fault of the device.
 struct Verdict {
     int byte;
     int text;
 };
-constexpr Verdict wakeAckTexts[] = {
-    {'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}, {-1, 29}};
-constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}, {-1, 29}};
+constexpr Verdict wakeAckTexts[] = {{'C', 30}, {'G', 31}, {0, 29} /* still zeros after 21 reads */, {0xFF, 29}};
+constexpr Verdict statusTexts[] = {{32, 33}, {33, 35}, {34, 36}, {35, 34}, {0xFF, 29}};
 
 template <size_t N>
 int textFor(const Verdict (&table)[N], int byte)
@@ -89,10 +90,13 @@ LinkSettings SerialLink::currentSettings() const
 bool SerialLink::Open(int portIndex)
 {
     failed = true;
-    if (port_->isOpen())
-        port_->close();
     const QString device = PortSlots::deviceName(portIndex);
-    if (device.isEmpty() || !port_->open(device))
+    if (device.isEmpty()) {
+        if (port_->isOpen())
+            port_->close();
+        return false;
+    }
+    if (!port_->reopen(device))
         return false;
     failed = false;
     return true;
@@ -183,11 +187,14 @@ void SerialLink::UncountByte(uint8_t b) { checksum = uint8_t(checksum - b); }
 
 void SerialLink::Pause(int ms)
 {
+    // Timed to the microsecond: whole milliseconds would lengthen every
+    // pause by up to one, several times a command.
     QElapsedTimer clock;
     clock.start();
-    for (qint64 left = ms; left > 0; left = ms - clock.elapsed()) {
+    const qint64 end = qint64(ms) * 1000;
+    for (qint64 left = end; left > 0; left = end - clock.nsecsElapsed() / 1000) {
         escapeWatch().idle();
-        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+        QThread::usleep(ulong(std::min<qint64>(left, 10000)));
     }
 }
 
@@ -228,11 +235,21 @@ bool SerialLink::beginCommand(uint8_t command, bool offerSettings)
 
 void SerialLink::WriteChecksum() { WriteByte(checksum); }
 
+void SerialLink::showStopped() { messages().showMessage(QStringLiteral("Communication stopped!")); }
+
+void SerialLink::refuse(int byte, int text)
+{
+    if (byte < 0)
+        showStopped();
+    else
+        plain(text);
+}
+
 bool SerialLink::judgeWakeAck(int byte)
 {
     if (byte == Ready)
         return true;
-    plain(textFor(wakeAckTexts, byte));
+    refuse(byte, textFor(wakeAckTexts, byte));
     return false;
 }
 
@@ -242,19 +259,25 @@ bool SerialLink::judgeStatus(int status)
         return true;
     if (status == NoMoreRecords)
         endOfData = true; // an answer, not a fault: nothing shown
+    else if (status == KeyCAtDevice && readingAnswer_)
+        stoppedAtDevice = true; // the user ended the reading at the device
     else
-        plain(textFor(statusTexts, status));
+        refuse(status, textFor(statusTexts, status));
     return false;
 }
 
 bool SerialLink::readEscapeFrameStart(bool escAlreadyRead)
 {
-    if (!escAlreadyRead && ReadByte() != ESC) {
-        plain(29);
-        return false;
+    if (!escAlreadyRead) {
+        const int b = ReadByte();
+        if (b != ESC) {
+            refuse(b, 29);
+            return false;
+        }
     }
-    if (ReadByte() != DeviceFrame) {
-        plain(29);
+    const int b = ReadByte();
+    if (b != DeviceFrame) {
+        refuse(b, 29);
         return false;
     }
     return judgeStatus(ReadByte());
@@ -277,19 +300,27 @@ bool SerialLink::VerifyChecksum()
 {
     // After a short read the sum no longer covers the frame, and a byte that
     // happened to match would pass a broken record as sound.
+    int b = 0;
     if (!shortRead_) {
         const int expected = checksum;
-        if (ReadByte() == expected)
+        b = ReadByte();
+        if (b == expected)
             return true;
     }
-    plain(37);
+    refuse(b, 37);
     return false;
 }
 
-bool SerialLink::AwaitReply()
+bool SerialLink::AwaitReply() { return awaitFrame(false); }
+
+bool SerialLink::AwaitReading() { return awaitFrame(true); }
+
+bool SerialLink::awaitFrame(bool reading)
 {
     shortRead_ = false;
+    stoppedAtDevice = false;
     const QScopedValueRollback<bool> waitingOnUser(waitsOnUser_, true);
+    const QScopedValueRollback<bool> readingAnswer(readingAnswer_, reading);
     for (;;) {
         const int b = ReadByte();
         if (b == ESC)
@@ -297,7 +328,7 @@ bool SerialLink::AwaitReply()
         // A wait ended by Escape stops here too: a short tap is taken by the
         // one-byte wait and would otherwise never be seen.
         if (b == -1 || escapeWatch().escapeDown()) {
-            messages().showMessage(QStringLiteral("Communication stopped!"));
+            showStopped();
             return false;
         }
     }

@@ -49,7 +49,15 @@ public:
     bool ReadAck();
     bool VerifyChecksum();
     bool AwaitReply();
+    // AwaitReply for a reading at the antenna: status 0xFF is the key "C"
+    // pressed at the device, which ends the reading without a message and
+    // sets stoppedAtDevice.
+    bool AwaitReading();
     bool TestConnection();
+    bool stoppedAtDevice = false;
+
+    // A wait ended by the user's Escape: "Communication stopped!".
+    static void showStopped();
 
     // A fixed pause between bytes or commands; the screens stay painted.
     void Pause(int ms);
@@ -74,6 +82,9 @@ private:
     bool judgeWakeAck(int byte);
     bool judgeStatus(int status);
     bool readEscapeFrameStart(bool escAlreadyRead);
+    bool awaitFrame(bool reading);
+    // Shows `text`, or that the user stopped when `byte` is a wait ended by Escape.
+    static void refuse(int byte, int text);
     void add(const char *bytes, int count);
     void attachIdle();
 
@@ -84,6 +95,7 @@ private:
     // AwaitReply waits on the user (a ring held at the antenna); its screen
     // shows its own window with the Escape hint.
     bool waitsOnUser_ = false;
+    bool readingAnswer_ = false; // the frame awaited answers a reading
 
     std::unique_ptr<SerialPortIO> port_;
     bool shortRead_ = false; // a Read of this reply came short

@@ -1,5 +1,7 @@
 #include "link/PortDiscovery.h"
 
+#include "base/Strings.h"
+
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
@@ -11,7 +13,7 @@ QString PortInfo::label() const
         details << what.trimmed();
     if (vendorId && productId)
         details << QStringLiteral("%1:%2").arg(*vendorId, 4, 16, QLatin1Char('0')).arg(*productId, 4, 16, QLatin1Char('0'));
-    QString text = (isUsb() ? QStringLiteral("USB serial adapter on %1") : QStringLiteral("Serial port on %1")).arg(device);
+    QString text = LangString(isUsb() ? 1015 : 1016).arg(device);
     if (!details.isEmpty())
         text += QStringLiteral(" (%1)").arg(details.join(QStringLiteral(", ")));
     return text;

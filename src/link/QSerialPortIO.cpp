@@ -14,6 +14,21 @@ bool QSerialPortIO::open(const QString &deviceName)
     port_.setPortName(deviceName);
     if (!port_.open(QIODevice::ReadWrite))
         return false;
+    deviceName_ = deviceName;
+    return configure();
+}
+
+bool QSerialPortIO::reopen(const QString &deviceName)
+{
+    // A port that fails to take its settings (an adapter pulled out) is
+    // opened afresh.
+    if (port_.isOpen() && deviceName == deviceName_ && port_.error() != QSerialPort::ResourceError && configure())
+        return true;
+    return open(deviceName);
+}
+
+bool QSerialPortIO::configure()
+{
     const bool configured = port_.setBaudRate(QSerialPort::Baud9600) && port_.setDataBits(QSerialPort::Data8)
         && port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::TwoStop)
         && port_.setFlowControl(QSerialPort::NoFlowControl);
@@ -31,6 +46,7 @@ void QSerialPortIO::close()
 {
     if (port_.isOpen())
         port_.close();
+    deviceName_.clear();
 }
 
 void QSerialPortIO::waitSlice(int ms)

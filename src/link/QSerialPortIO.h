@@ -9,6 +9,10 @@
 class QSerialPortIO final : public SerialPortIO {
 public:
     bool open(const QString &deviceName) override;
+    // The same device still open is configured again and its input cleared,
+    // without closing it: a close and open rewrite the port's lock file,
+    // which costs milliseconds on every command.
+    bool reopen(const QString &deviceName) override;
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
     int read(char *buffer, int count) override;
@@ -23,5 +27,7 @@ public:
 
 private:
     void waitSlice(int ms);
+    bool configure();
     QSerialPort port_;
+    QString deviceName_; // of the open port
 };

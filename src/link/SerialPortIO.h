@@ -17,6 +17,16 @@ public:
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
+    // Opens the device afresh, as close() and open() do: the line settings
+    // applied again, nothing left of what came before. A port may keep a
+    // handle it holds on the same device for this.
+    virtual bool reopen(const QString &deviceName)
+    {
+        if (isOpen())
+            close();
+        return open(deviceName);
+    }
+
     // Reads up to count bytes: at most 40 * count + 160 ms in all, ending
     // early when more than 200 ms pass between two bytes (before the first
     // byte only the total applies). Answers the number read, or -1 when

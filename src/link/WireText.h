@@ -8,6 +8,16 @@
 
 namespace WireText {
 
+// Whether every character of the text goes on the line as itself: one
+// byte a character, so nothing beyond Latin-1 (it would become "?").
+inline bool fits(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return false;
+    return true;
+}
+
 inline QByteArray field(const QString &text, int width)
 {
     QByteArray bytes = text.toLatin1().left(width);

@@ -22,7 +22,8 @@ enum Text {
     RacesOverMaximum = 171,
     SendingRaces = 173,
     ReceivingRaces = 174,
-    DoubleRaces = 175
+    DoubleRaces = 175,
+    NameBeyondTheLine = 1302
 };
 
 // Freezes a cursor's grids for the length of a scope.
@@ -135,6 +136,10 @@ namespace BadgeExchange {
 
 bool copyCurrent(Cursor &from, Cursor &to)
 {
+    // A new row left empty is no race; settling it would drop it and put
+    // the list back on the race selected before, which is not the one shown.
+    if (from.state() == Cursor::State::Insert && !from.isModified())
+        return false;
     if (!settled(from) || from.currentRow() < 0)
         return false;
     return appendRace(to, valuesAt(from, from.currentRow()));
@@ -207,9 +212,14 @@ std::optional<QVector<WireRace>> racesToSend(Cursor &velmar)
         Frozen frozen(velmar);
         for (velmar.first(); !velmar.eof(); velmar.next()) {
             const QString badge = velmar.text(BadgeField);
+            const QString name = velmar.text(NameField);
+            if (!WireText::fits(badge.left(BadgeLength)) || !WireText::fits(name.left(NameLength))) {
+                messages().showMessage(LangString(NameBeyondTheLine).arg(name));
+                return std::nullopt; // the list stands on that race
+            }
             // Only what goes out is compared: the device cannot tell apart
             // names that differ after their 12th character.
-            const WireRace race{WireText::field(badge, BadgeLength), WireText::field(velmar.text(NameField), NameLength)};
+            const WireRace race{WireText::field(badge, BadgeLength), WireText::field(name, NameLength)};
             if (isDouble(race, badge, races)) {
                 messages().showMessage(LangString(DoubleRaces));
                 return std::nullopt; // the list stands on the second of the pair
@@ -294,7 +304,7 @@ bool readBadge(Cursor &pc, SerialLink &link)
             return false;
         link.Pause(PauseBeforeChecksum);
         link.WriteChecksum();
-        if (!link.AwaitReply())
+        if (!link.AwaitReading()) // "C" at the device ends it without a message
             return false;
         link.Read(badge, BadgeLength);
         if (!link.VerifyChecksum())

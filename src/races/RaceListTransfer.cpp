@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-enum Text { NumberOfRacesWrong = 152, SendRaces = 173 };
+enum Text { NumberOfRacesWrong = 152, SendRaces = 173, NameBeyondTheLine = 1302 };
 
 struct Race {
     int id;
@@ -58,6 +58,11 @@ bool SendRaceList(Cursor &races, SerialLink &link)
         return false;
     }
     const std::vector<Race> list = collectRaces(races);
+    for (const Race &race : list)
+        if (race.inUse && !WireText::fits(race.name.left(RaceList::NameLength))) {
+            messages().showMessage(LangString(NameBeyondTheLine).arg(race.name));
+            return false;
+        }
     messages().showBusy(LangString(SendRaces));
     if (!sendEntries(list, link)) {
         messages().hideBusy();

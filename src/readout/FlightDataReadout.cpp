@@ -46,7 +46,7 @@ bool FlightDataReadout::run(const QString &path, FileMode mode)
         return false;
     for (;;) {
         busy(QStringLiteral("Units read into this file so far: %1").arg(unitsWritten_));
-        if (messages().messageBox(QStringLiteral("Connect device to read out"), QStringLiteral("Reading data"),
+        if (messages().messageBox(QStringLiteral("Connect device to read out"), QStringLiteral("Reading out data"),
                                   Buttons::OkCancel)
             != Answer::Ok)
             break;
@@ -79,8 +79,12 @@ bool FlightDataReadout::openFile(const QString &path, FileMode mode)
             append = mode == FileMode::Append;
         }
     }
-    // No translation of line ends: the lines carry their own CR LF.
-    if (!file_.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // No translation of line ends: the lines carry their own CR LF. No
+    // buffer either: a block the disk did not take must not wait in one and
+    // reach the file later, after it was cut off again.
+    const QIODevice::OpenMode how = QIODevice::WriteOnly | QIODevice::Unbuffered
+                                    | (append ? QIODevice::Append : QIODevice::Truncate);
+    if (!file_.open(how)) {
         errorBox(QStringLiteral("Can't open the file for writing!"));
         return false;
     }
@@ -92,8 +96,8 @@ bool FlightDataReadout::openFile(const QString &path, FileMode mode)
     return true;
 }
 
-// One write, flushed at once; a write that fails is cut off again, so the
-// file keeps only whole blocks.
+// One write straight to the disk; a write that fails, or that the disk took
+// only in part, is cut off again, so the file keeps only whole blocks.
 bool FlightDataReadout::writeBlock(const QByteArray &block)
 {
     const qint64 before = file_.size();
@@ -147,8 +151,7 @@ FlightDataReadout::Unit FlightDataReadout::readUnit()
     ++unitsWritten_;
     QString done = QStringLiteral("Read-out completed");
     if (pigeons.size() > 999)
-        done += QStringLiteral("\n\n%1 pigeon records were read and written; the fancier line counts at most 999.")
-                    .arg(pigeons.size());
+        done += QStringLiteral("\n\n") + LangString(1088).arg(languageLocale().toString(pigeons.size()));
     messages().messageBox(done, QStringLiteral("Read-out"), Buttons::Ok);
 
     Unit u;
@@ -195,7 +198,7 @@ bool FlightDataReadout::readRest(char first, int size, QByteArray &record)
     return true;
 }
 
-void FlightDataReadout::stopped() { messages().showMessage(QStringLiteral("Communication stopped!")); }
+void FlightDataReadout::stopped() { SerialLink::showStopped(); }
 
 bool FlightDataReadout::fetchFlight(QByteArray &flight, int &matches)
 {

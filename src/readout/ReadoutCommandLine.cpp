@@ -1,6 +1,7 @@
 #include "readout/ReadoutCommandLine.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "link/Communicatie.h"
@@ -11,6 +12,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <iostream>
@@ -165,9 +167,12 @@ bool parse(const QStringList &arguments, Options &o)
     return true;
 }
 
-// The software type of this installation, from the club database.
+// The software type of this installation, from the club database. A
+// folder without one has none chosen yet: no database is made to say so.
 int installedSoftwareType()
 {
+    if (!QFileInfo::exists(TD1::databaseFileIn(dataDirectory())))
+        return SoftwareType::None;
     TD1 data;
     D1 = &data;
     const bool ready = data.open() == TD1::OpenResult::Ready;
@@ -187,14 +192,11 @@ QString unitLine(int number, const FlightDataReadout::Unit &u, const QString &wh
 }
 } // namespace
 
-QByteArray commandLineHelp()
+QByteArray readoutUsage() { return usage; }
+
+QByteArray readoutHelp()
 {
-    return "usage: loftmate                 the club program\n"
-           "       loftmate --help          this text\n"
-           "       loftmate readout --port DEVICE (--race NAME | --any-race) --out FILE [--append]\n"
-           "                        [--units N] [--wait SECONDS]\n"
-           "\n"
-           "readout: reads the clocked flight out of one timing unit after the other into FILE,\n"
+    return "readout: reads the clocked flight out of one timing unit after the other into FILE,\n"
            "without any window. Connect a unit and press Enter for each (end of input ends the\n"
            "readout), or give --units N. --race NAME takes the flight of that name, --any-race\n"
            "the one flight in the unit. FILE is overwritten (with a new header line) unless\n"
@@ -203,9 +205,11 @@ QByteArray commandLineHelp()
            "Exit status 0 when every unit was read, 1 when one failed, 2 for a wrong call.\n";
 }
 
-int runReadoutCommand(int argc, char **argv)
+
+int runReadoutCommand(int argc, char **argv, const std::function<bool()> &claimDataFolder)
 {
     QCoreApplication app(argc, argv);
+    loadLanguageQuietly();
     Options o;
     QStringList arguments = app.arguments();
     if (!parse(arguments, o))
@@ -213,6 +217,10 @@ int runReadoutCommand(int argc, char **argv)
 
     CommandLineMessages shown;
     MessageService *previous = setMessageService(&shown);
+    if (!claimDataFolder()) {
+        setMessageService(previous);
+        return 1;
+    }
     const int type = installedSoftwareType();
     if (type == -2 || !SoftwareType::usesInternationalRings(type)) {
         if (type != -2)

@@ -1,6 +1,8 @@
 #include "reports/BandedReport.h"
 
 #include "base/Messages.h"
+#include "base/SavedFile.h"
+#include "base/Strings.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 namespace {
@@ -78,7 +81,7 @@ QPageLayout BandedReport::pageLayout() const
                        QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm), QPageLayout::Millimeter);
 }
 
-QString BandedReport::printedAt() { return QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
+QString BandedReport::printedAt() { return languageLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); }
 
 int BandedReport::print(QPrinter *printer)
 {
@@ -124,12 +127,29 @@ int BandedReport::print(QPrinter *printer)
     return pages;
 }
 
+// The printer writes its file without telling of a write that failed: the
+// document is made as a draft, checked to end as a PDF file ends, and only
+// then written in the file's place through the checked path, so a full disk
+// leaves the older file as it was.
 int BandedReport::exportPdf(const QString &fileName)
 {
+    QTemporaryDir work;
+    if (!work.isValid())
+        return 0;
+    const QString draft = work.filePath(QStringLiteral("draft.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    return print(&printer);
+    printer.setOutputFileName(draft);
+    const int pages = print(&printer);
+    if (pages == 0)
+        return 0;
+    QFile made(draft);
+    if (!made.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray document = made.readAll();
+    if (!document.trimmed().endsWith("%%EOF") || !saveWholeFile(fileName, document))
+        return 0;
+    return pages;
 }
 
 void BandedReport::preview()
@@ -151,13 +171,13 @@ void showPrintPreview(BandedReport &report, QWidget *parent)
                      [&report](QPrinter *p) { report.print(p); });
     if (auto *toolbar = dialog.findChild<QToolBar *>()) {
         toolbar->addSeparator();
-        QAction *savePdf = toolbar->addAction(QStringLiteral("Save as PDF"));
+        QAction *savePdf = toolbar->addAction(LangString(1086));
         QObject::connect(savePdf, &QAction::triggered, &dialog, [&dialog, &report] {
-            const QString file = QFileDialog::getSaveFileName(&dialog, QStringLiteral("Save as PDF"),
+            const QString file = QFileDialog::getSaveFileName(&dialog, LangString(1086),
                                                               report.reportTitle() + QStringLiteral(".pdf"),
                                                               QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty() && report.exportPdf(file) == 0)
-                messages().showMessage(QStringLiteral("The PDF file %1 was not written.").arg(QDir::toNativeSeparators(file)));
+                messages().showMessage(LangString(1087).arg(QDir::toNativeSeparators(file)));
         });
     }
     dialog.exec();

@@ -9,11 +9,19 @@
 #include "rings/AntennaWindow.h"
 #include "rings/Licence.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 namespace {
-enum Text { LicenceNotCorrect = 142, RingAlreadyExists = 199, RingNotFound = 204, DeleteRing = 205 };
+enum Text {
+    TimeOut = 29,
+    LicenceNotCorrect = 142,
+    RingAlreadyExists = 199,
+    RingNotFound = 204,
+    DeleteRing = 205,
+    NoChipCode = 1304
+};
 
 const QString ELRingField = QStringLiteral("ELRing");
 const QString DBRingField = QStringLiteral("DBRing");
@@ -24,6 +32,9 @@ const QString DBRingField = QStringLiteral("DBRing");
 constexpr int BlockMark = 0x6C;
 constexpr int BlockLength = 5;
 constexpr uint8_t UnsentBlockBytes[] = {0x94, 0xDF, 0x35, 0xFE};
+// Zero bytes after the block, at most, before the line counts as dead (as
+// the readout bounds its filler bytes).
+constexpr int MaxZeros = 1000;
 // The device of type 2 sends this header before the chip; the reply
 // checksum starts afresh after it.
 const QByteArray HeaderOfType2 = QByteArrayLiteral("\x6C\x21\xCA\x02\x00\x00\x59");
@@ -68,9 +79,18 @@ int skipBlock(SerialLink &link)
     }
     for (uint8_t b : UnsentBlockBytes)
         link.checksum = uint8_t(link.checksum + b);
+    // A line that keeps sending zero bytes never lets the one-byte wait see
+    // Escape: the loop looks itself.
     int b = 0;
-    while (b == 0)
+    for (int zeros = 0; b == 0; ++zeros) {
+        if (escapeWatch().escapePressed())
+            return -1;
+        if (zeros == MaxZeros) {
+            messages().showMessage(LangString(TimeOut)); // nothing but zeros: no answer
+            return -1;
+        }
         b = link.ReadByte(); // -1: Escape
+    }
     return b;
 }
 
@@ -175,6 +195,11 @@ bool readCode(SerialLink &link, QString &code)
         return false;
     // A code shorter than its field is padded with zero bytes.
     code = QString::fromLatin1(chars.constData(), qsizetype(strnlen(chars.constData(), size_t(chars.size()))));
+    // No code at all would match every ring without a chip.
+    if (AntennaReading::isEmptyChipCode(code)) {
+        messages().showMessage(LangString(NoChipCode));
+        return false;
+    }
     link.Pause(AntennaReading::PauseAfterReading);
     return true;
 }
@@ -280,7 +305,7 @@ bool RequestChipCode(SerialLink &link, int softwareType, const QString &licence,
     }
     link.Pause(PauseBeforeChecksum);
     link.WriteChecksum();
-    if (!link.AwaitReply())
+    if (!link.AwaitReading())
         return stopReading();
     link.Read(code, ChipCodeLength);
     if (!link.VerifyChecksum()) {
@@ -289,6 +314,11 @@ bool RequestChipCode(SerialLink &link, int softwareType, const QString &licence,
     }
     antennaWindow().hide();
     return true;
+}
+
+bool isEmptyChipCode(const QString &code)
+{
+    return std::all_of(code.begin(), code.end(), [](QChar c) { return c == QLatin1Char('0'); });
 }
 
 QString chipCodeText(const QByteArray &result)

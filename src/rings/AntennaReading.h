@@ -38,6 +38,10 @@ bool ReadChipAtAntenna(SerialLink &link, int softwareType, QByteArray &result);
 // antenna window is hidden again in every case.
 bool RequestChipCode(SerialLink &link, int softwareType, const QString &licence, QByteArray &code);
 
+// Whether an escape device's code is no code: empty (zero bytes) or all
+// zeros. Such a reading has failed.
+bool isEmptyChipCode(const QString &code);
+
 // The chip code of the 'k' reading: its first 4 bytes as 8 upper-case
 // hexadecimal digits ("001FA005").
 QString chipCodeText(const QByteArray &result);

@@ -183,7 +183,12 @@ namespace FancierDownload {
 
 QString unchangedText()
 {
-    return QStringLiteral("The fancier's data was not read completely: his rings are unchanged.");
+    return LangString(1063);
+}
+
+QString notStoredText()
+{
+    return LangString(1402);
 }
 
 Fancier fancierFromRecord(const QByteArray &record, int type)
@@ -220,8 +225,10 @@ Fancier fancierFromListRecord(const QByteArray &record)
 {
     Fields f(record);
     Fancier r;
-    const QString clubCode = f.text(4);
-    r.licentie = clubCode + QLatin1Char('/') + f.text(5);
+    // The unit hands back the licence as it was sent: the digits alone, or
+    // (type 6) as entered, which may hold its "/" already.
+    const QString licence = f.text(ListFancier.licence);
+    r.licentie = licence.contains(QLatin1Char('/')) ? licence : licence.left(4) + QLatin1Char('/') + licence.mid(4);
     readNameAndAddress(f, r, ListFancier);
     return r;
 }
@@ -314,19 +321,20 @@ bool download(SerialLink &link)
         return false;
     const int type = D1->softwareType();
     Cursor &rings = FancierTransfer::rings(type);
+    bool received = false;
     bool done = false;
     // A pending ring edit is saved, as every download replaces the list as saved.
     if (!rings.isEditing() || rings.post()) {
         Received got;
-        const bool received = ringByRing(type) ? receiveRingByRing(link, fancier, type, got)
-                                               : receiveLists(link, fancier, type, got);
+        received = ringByRing(type) ? receiveRingByRing(link, fancier, type, got)
+                                    : receiveLists(link, fancier, type, got);
         messages().hideBusy();
         done = received && replaceRings(got.rings, type, &got.fancier);
     }
     if (done)
         messages().showMessage(LangString(DataReceived));
     else
-        messages().showMessage(unchangedText());
+        messages().showMessage(received ? notStoredText() : unchangedText());
     D1->CollectLinkedElRings();
     return done;
 }

@@ -54,5 +54,7 @@ bool download(SerialLink &link);
 
 // Shown after a failed download, beside the link's own message.
 QString unchangedText();
+// What the user is told when everything was read but the store refused it.
+QString notStoredText();
 
 } // namespace FancierDownload

@@ -21,8 +21,12 @@ enum Text {
     RingsSentToSlave = 146,
     RingAlreadyExists = 199,
     RingNotCorrect = 200,
+    NotSentCompletely = 1300,
     RingOnRow = 1203
 };
+// The ring number field of the ring-by-ring record: a longer number (type 5
+// keeps up to 22 characters) would arrive cut.
+constexpr int RingNumberWidth = 13;
 const QString DBRing = QStringLiteral("DBRing");
 const QString ELRing = QStringLiteral("ELRing");
 constexpr int GolfStates = SoftwareType::GolfStates;
@@ -174,7 +178,8 @@ QString ringRefusal(Cursor &rings, Cursor &second, int type)
                 return LangString(RingAlreadyExists) + QStringLiteral(" - ") + dbRing;
         const QString elRing = rings.text(ELRing);
         // The refusal names the row, the ring number and the chip, whichever is wrong.
-        if ((chipLengthChecked && elRing.size() < 8) || !ringNumberForm(dbRing, type))
+        if ((chipLengthChecked && elRing.size() < 8) || !ringNumberForm(dbRing, type)
+            || (ringByRing(type) && dbRing.size() > RingNumberWidth))
             return LangString(RingNotCorrect) + QStringLiteral(" - ")
                 + LangString(RingOnRow).arg(rings.currentRow() + 1).arg(dbRing, elRing);
     }
@@ -207,7 +212,7 @@ QByteArray ringRecord(const Cursor &rings, int type)
     // Type 4 sends the ring number as its first 3 characters, "-", the rest.
     const QByteArray number = type == GolfStates
         ? WireText::field(dbRing.left(3) + QLatin1Char('-') + dbRing.mid(3, 10), 14)
-        : WireText::field(dbRing, 13);
+        : WireText::field(dbRing, RingNumberWidth);
     return WireText::field(rings.text(ELRing), 8) + number + sexByte(sentHen(rings));
 }
 
@@ -263,6 +268,7 @@ bool upload(SerialLink &link)
         messages().showMessage(LangString(LicenceNotCorrect));
         return false;
     }
+    link.endOfData = false;
     const bool sent = ringByRing(type)
         ? sendRingByRing(link, fancier, rings, type)
         : SendRaceList(*D1->TVluchten, link) && sendFancierList(link, fancier, type)
@@ -271,6 +277,8 @@ bool upload(SerialLink &link)
     rings.first();
     if (sent)
         messages().showMessage(LangString(DataSent));
+    else if (link.endOfData) // the unit refused a record without a fault of the line
+        messages().showMessage(LangString(NotSentCompletely));
     return sent;
 }
 

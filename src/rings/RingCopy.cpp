@@ -1,12 +1,15 @@
 #include "rings/RingCopy.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 
 #include <QVector>
 
 namespace {
+constexpr int CopyToHimself = 1301;
+
 struct RingValues {
     QVariant dbRing, elRing, geslacht, color;
 };
@@ -78,6 +81,10 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
 
 bool copyRingsToFancier(int toSpelerId)
 {
+    if (toSpelerId == D1->TSpeler->id()) {
+        messages().showMessage(LangString(CopyToHimself));
+        return false;
+    }
     try {
         if (D1->TSpeler->isEditing() && !D1->TSpeler->post())
             return false; // a rule refused the fancier and said why

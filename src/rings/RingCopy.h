@@ -8,10 +8,11 @@ class Cursor;
 // international table, the colour. The sequence number is not copied; the
 // sort key is filled as on every save. Pending edits of `source` are posted
 // first. All copies are written in one transaction: a failure writes none.
-// Copying to the fancier himself doubles his list. `source` is left at its end.
+// `source` is left at its end.
 bool copyRings(Cursor &source, Cursor &target, int toSpelerId);
 
-// The copy of the chooser: posts a pending fancier edit, then copies the
+// The copy of the chooser: refuses a copy onto the current fancier himself
+// (it would only double his list); posts a pending fancier edit, then copies the
 // current fancier's rings in the ring mode of the software type (national
 // TRingen to TRingen2, international TRingenInt to TRingenInt2).
 bool copyRingsToFancier(int toSpelerId);

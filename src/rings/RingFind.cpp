@@ -9,8 +9,10 @@ void findRings(SerialLink &link)
 {
     Cursor &rings = SoftwareType::usesInternationalRings(D1->softwareType()) ? *D1->TRingenInt : *D1->TRingen;
     try {
-        // Pending edits are saved first: a ring being edited may be the one deleted.
-        if (D1->TSpeler->isEditing() && !D1->TSpeler->post())
+        // A ring being edited may be the one deleted: it is saved first, and
+        // a fancier never saved with it, since the ring needs his ID. Edits of
+        // a saved fancier stay pending for the screen's OK or Cancel.
+        if (D1->TSpeler->state() == Cursor::State::Insert && !D1->TSpeler->post())
             return;
         if (rings.isEditing() && !rings.post())
             return;

@@ -5,6 +5,7 @@
 #include "club/Kiesliefhebber.h"
 #include "club/Landen.h"
 #include "data/Data1.h"
+#include "data/RecordRules.h"
 #include "data/SoftwareType.h"
 #include "link/Communicatie.h"
 #include "reports/RepLiefhebber.h"
@@ -37,8 +38,6 @@
 TFormSpeler *FormSpeler = nullptr;
 
 namespace {
-bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
 // Posts a cursor that is in edit or insert state; true when it is browsing after.
 bool postIfEditing(Cursor *c)
 {
@@ -392,16 +391,13 @@ void TFormSpeler::SpeedButton1Click()
 
 void TFormSpeler::DBEdit1KeyPress(QChar &key)
 {
-    const int type = D1->softwareType();
-    if (type == 4 || type == 6)
-        return;
-    if (!isDigit(key) && key != QLatin1Char('/') && key != QLatin1Char('\b'))
+    if (!RecordRules::licenceCharacterAllowed(D1->softwareType(), key) && key != QLatin1Char('\b'))
         key = QChar();
 }
 
 void TFormSpeler::DBEdit6KeyPress(QChar &key)
 {
-    if (!isDigit(key))
+    if (!RecordRules::coordinateCharacterAllowed(key))
         key = QChar();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Fancier lists and ring lists as CSV, the form in which federations and
 // result programs exchange them: UTF-8, a header row of the field names,
-// the separator of the user's locale, every field quoted. An import checks
-// every row before it writes any and writes all rows or none.
+// the separator of the user's locale, every field quoted, behind a UTF-8
+// byte-order mark. An import reads UTF-8 (with or without the mark) or
+// Windows-1252, checks every row as the screens would before it writes any,
+// and writes all rows or none.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,13 +49,21 @@ int exportFanciers(TD1 &d1, const QString &fileName);
 // The current fancier's rings of the national or the international list.
 int exportRings(TD1 &d1, bool international, const QString &fileName);
 
+// What an import found beside its rows: the encoding it read the file in,
+// and how many stored values it kept because the file held them only
+// without their leading zeros (as a spreadsheet saves "08001").
+struct ImportNotes {
+    QString encoding;
+    int keptLeadingZeros = 0;
+};
+
 // Adds the file's fanciers to the current club; a row whose licence is that
 // of a fancier of the club updates that fancier. Answers the rows written;
 // throws CsvError naming the first faulty row, with nothing written.
-int importFanciers(TD1 &d1, const QString &fileName);
+int importFanciers(TD1 &d1, const QString &fileName, ImportNotes *notes = nullptr);
 // Adds the file's rings to the current fancier; a ring or chip ring the
 // fancier already has, or that stands twice in the file, is a fault.
-int importRings(TD1 &d1, bool international, const QString &fileName);
+int importRings(TD1 &d1, bool international, const QString &fileName, ImportNotes *notes = nullptr);
 
 // Menu and button road: the same, with the outcome shown through the
 // message service. True when something was written.

@@ -1,6 +1,7 @@
 #include "transfer/ParadoxFile.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVector>
@@ -8,21 +9,22 @@
 #include <cerrno>
 #include <cstring>
 #include <iconv.h>
+#include <optional>
 
 extern "C" {
 #include <paradox.h>
 }
 
+using Paradox::Fault;
+using Paradox::FaultError;
+
 namespace {
-// pxlib reports errors through a handler; the reader collects them and
-// turns the first one into an exception after the call that raised it.
-void collectError(pxdoc_t *, int type, const char *message, void *data)
-{
-    if (type == PX_Warning)
-        return;
-    auto *errors = static_cast<QStringList *>(data);
-    errors->append(QString::fromLocal8Bit(message));
-}
+// pxlib's own messages (English, naming no file) are not shown: a call
+// that fails answers so, and the reader reports the fault by number.
+void ignoreError(pxdoc_t *, int, const char *, void *) {}
+
+quint16 u16(const char *p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+quint32 u32(const char *p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
 
 // Paradox dates count days from 1 January of the year 1; the serial day
 // number of that day is 1721425.
@@ -76,154 +78,209 @@ public:
 private:
     iconv_t cd_ = iconv_t(-1);
 };
+
+// The memo file beside a table (the table's name with ".MB", in any case)
+// holds the memos longer than their record's part. The pointer at the end
+// of a memo field gives the block (a multiple of 4 KiB) and, in its lowest
+// byte, the slot within a block shared by small memos (0xFF for a block of
+// its own), then the memo's length. Every offset is checked against the
+// file before it is read.
+class MemoReader {
+public:
+    explicit MemoReader(const QString &tableFile)
+    {
+        const QFileInfo table(tableFile);
+        const QString wanted = table.completeBaseName() + QStringLiteral(".mb");
+        for (const QFileInfo &info : table.dir().entryInfoList(QDir::Files))
+            if (info.fileName().compare(wanted, Qt::CaseInsensitive) == 0)
+                file_.setFileName(info.filePath());
+    }
+
+    // The memo's bytes; no value when the memo file is missing or damaged
+    // (state says which).
+    std::optional<QByteArray> read(const char *pointer, ParadoxFile::MemoFile &state)
+    {
+        if (!open()) {
+            state = missing_ ? ParadoxFile::MemoFile::Missing : ParadoxFile::MemoFile::Damaged;
+            return std::nullopt;
+        }
+        std::optional<QByteArray> memo = readAt(u32(pointer) & 0xFFFFFF00u, int(u32(pointer) & 0xFF), u32(pointer + 4));
+        if (!memo)
+            state = ParadoxFile::MemoFile::Damaged;
+        else if (state == ParadoxFile::MemoFile::NotNeeded)
+            state = ParadoxFile::MemoFile::Read;
+        return memo;
+    }
+
+private:
+    static constexpr qint64 BlockSize = 4096;
+    static constexpr int OwnBlockHead = 9;    // type, blocks, length, change count
+    static constexpr int SharedBlockHead = 12; // then five bytes a slot
+    static constexpr int SlotSize = 5;         // start and length in 16 bytes, change count, length mod 16
+
+    bool open()
+    {
+        if (!opened_) {
+            opened_ = true;
+            missing_ = file_.fileName().isEmpty() || !file_.exists();
+            // The first block is the file's header block: type 0.
+            good_ = !missing_ && file_.open(QIODevice::ReadOnly) && file_.size() >= BlockSize
+                    && file_.read(1) == QByteArray(1, '\0');
+        }
+        return good_;
+    }
+
+    std::optional<QByteArray> bytes(qint64 at, qint64 length)
+    {
+        if (at < 0 || length < 0 || at + length > file_.size() || !file_.seek(at))
+            return std::nullopt;
+        QByteArray data = file_.read(length);
+        if (data.size() != length)
+            return std::nullopt;
+        return data;
+    }
+
+    std::optional<QByteArray> readAt(qint64 block, int slot, quint32 length)
+    {
+        if (block == 0 || block % BlockSize != 0)
+            return std::nullopt;
+        const auto head = bytes(block, OwnBlockHead);
+        if (!head)
+            return std::nullopt;
+        const char *h = head->constData();
+        if (h[0] == 2 && slot == 0xFF) {
+            if (u32(h + 3) != length)
+                return std::nullopt;
+            return bytes(block + OwnBlockHead, length);
+        }
+        if (h[0] == 3 && slot != 0xFF && SharedBlockHead + (slot + 1) * SlotSize <= BlockSize) {
+            const auto entry = bytes(block + SharedBlockHead + slot * SlotSize, SlotSize);
+            if (!entry)
+                return std::nullopt;
+            const int start = quint8(entry->at(0)) * 16;
+            const int units = quint8(entry->at(1));
+            const qint64 stored = qint64(units - 1) * 16 + quint8(entry->at(4));
+            if (units < 1 || stored != length || start < SharedBlockHead || start + stored > BlockSize)
+                return std::nullopt;
+            return bytes(block + start, length);
+        }
+        return std::nullopt;
+    }
+
+    QFile file_;
+    bool opened_ = false, missing_ = false, good_ = false;
+};
 } // namespace
 
 struct ParadoxFile::Impl {
     pxdoc_t *doc = nullptr;
-    QStringList errors;
     std::unique_ptr<CodePage> codePage;
+    std::unique_ptr<MemoReader> memos;
     QVector<int> offsets; // where each field starts in the raw record
     QByteArray raw;
 
-    void throwIfFailed(const QString &fileName)
+    QString text(const char *bytes, int length) const
     {
-        if (!errors.isEmpty()) {
-            const QString why = errors.first();
-            errors.clear();
-            throw ParadoxError(QStringLiteral("%1: %2").arg(fileName, why));
-        }
+        return codePage->toUnicode(bytes, int(qstrnlen(bytes, size_t(length))));
     }
 };
 
-ParadoxFile::ParadoxFile(const QString &fileName) : d_(std::make_unique<Impl>()), fileName_(fileName)
+ParadoxFile::ParadoxFile(const QString &fileName) : d_(std::make_unique<Impl>())
 {
+    layout_ = Paradox::readLayout(fileName);
     static const bool booted = [] {
         PX_boot();
         return true;
     }();
     Q_UNUSED(booted);
-    if (!QFile::exists(fileName))
-        throw ParadoxError(QStringLiteral("%1: the file does not exist.").arg(fileName));
-    d_->doc = PX_new2(collectError, nullptr, nullptr, nullptr);
-    if (!d_->doc)
-        throw ParadoxError(QStringLiteral("%1: out of memory.").arg(fileName));
-    d_->doc->errorhandler_user_data = &d_->errors;
-    if (PX_open_file(d_->doc, QFile::encodeName(fileName).constData()) < 0) {
-        const QString why = d_->errors.value(0, QStringLiteral("not a table file"));
-        throw ParadoxError(QStringLiteral("%1: %2").arg(fileName, why));
-    }
-    d_->throwIfFailed(fileName);
-    const pxhead_t *head = d_->doc->px_head;
-    if (!head || head->px_numfields <= 0 || head->px_recordsize <= 0 || head->px_numrecords < 0)
-        throw ParadoxError(QStringLiteral("%1: the header is damaged.").arg(fileName));
-    // A file cut off (a copy that broke off, a full disk) lacks data blocks
-    // that the header counts.
-    const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
-    if (blockSize <= 0 || QFileInfo(fileName).size() < head->px_headersize + qint64(head->px_fileblocks) * blockSize)
-        throw ParadoxError(QStringLiteral("%1: the file is shorter than its header says; it is damaged.").arg(fileName));
+    d_->doc = PX_new2(ignoreError, nullptr, nullptr, nullptr);
+    if (!d_->doc || PX_open_file(d_->doc, QFile::encodeName(fileName).constData()) < 0
+        || PX_get_num_records(d_->doc) != layout_.recordCount || PX_get_recordsize(d_->doc) != layout_.recordSize)
+        throw FaultError{Fault::NotATable};
     int offset = 0;
-    for (int i = 0; i < head->px_numfields; ++i) {
-        const pxfield_t *f = PX_get_field(d_->doc, i);
-        if (!f || !f->px_fname || f->px_flen <= 0)
-            throw ParadoxError(QStringLiteral("%1: the field list is damaged.").arg(fileName));
-        fieldNames_ << QString::fromLatin1(f->px_fname);
+    for (const Paradox::Field &f : std::as_const(layout_.fields)) {
         d_->offsets << offset;
-        offset += f->px_flen;
+        offset += f.size;
     }
-    if (offset != head->px_recordsize)
-        throw ParadoxError(QStringLiteral("%1: the field list does not match the record size.").arg(fileName));
-    d_->raw.resize(head->px_recordsize);
-    d_->codePage = std::make_unique<CodePage>(head->px_doscodepage);
+    d_->raw.resize(layout_.recordSize);
+    d_->codePage = std::make_unique<CodePage>(layout_.codePage);
+    d_->memos = std::make_unique<MemoReader>(fileName);
 }
 
 ParadoxFile::~ParadoxFile()
 {
-    if (d_->doc) {
-        PX_close(d_->doc);
-        PX_delete(d_->doc);
-    }
+    if (d_->doc)
+        PX_delete(d_->doc); // closes the file too
 }
 
-int ParadoxFile::fieldIndex(const QString &name) const
-{
-    for (int i = 0; i < fieldNames_.size(); ++i)
-        if (fieldNames_.at(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-int ParadoxFile::recordCount() const { return PX_get_num_records(d_->doc); }
-int ParadoxFile::codePage() const { return d_->doc->px_head->px_doscodepage; }
-
-QVariantList ParadoxFile::record(int recno)
+QVariantList ParadoxFile::record(int recno, QList<int> *cutMemos)
 {
     pxdoc_t *doc = d_->doc;
-    pxval_t **values = PX_retrieve_record(doc, recno);
-    if (!values) {
-        d_->errors.clear();
-        throw ParadoxError(QStringLiteral("%1: record %2 cannot be read.").arg(fileName_).arg(recno + 1));
-    }
+    char *raw = d_->raw.data();
+    if (recno < 0 || recno >= layout_.recordCount || PX_get_record(doc, recno, raw) == nullptr)
+        throw FaultError{Fault::BadRecord, recno + 1};
     QVariantList result;
-    result.reserve(fieldNames_.size());
-    bool rawRead = false;
-    for (int i = 0; i < fieldNames_.size(); ++i) {
-        pxval_t *v = values[i];
-        const pxfield_t *f = PX_get_field(doc, i);
+    result.reserve(layout_.fields.size());
+    for (int i = 0; i < layout_.fields.size(); ++i) {
+        const Paradox::Field &f = layout_.fields.at(i);
+        char *data = raw + d_->offsets.at(i);
         QVariant value;
-        if (!v->isnull) {
-            switch (f->px_ftype) {
-            case pxfAlpha:
-                if (v->value.str.val)
-                    value = d_->codePage->toUnicode(v->value.str.val, int(std::strlen(v->value.str.val)));
+        long integer = 0;
+        short small = 0;
+        double real = 0;
+        char byte = 0;
+        switch (f.type) {
+        case Paradox::Alpha:
+            if (data[0] != '\0')
+                value = d_->text(data, f.size);
+            break;
+        case Paradox::MemoBlob:
+        case Paradox::FmtMemoBlob: {
+            // The record holds the memo's first part and, at its end, its
+            // length and where the memo file keeps all of it.
+            const int lead = f.size - Paradox::MemoPointerSize;
+            const quint32 length = u32(data + lead + 4);
+            if (length == 0)
                 break;
-            case pxfMemoBLOb:
-            case pxfFmtMemoBLOb:
-                if (v->value.str.val) {
-                    value = d_->codePage->toUnicode(v->value.str.val, int(qstrnlen(v->value.str.val, v->value.str.len)));
-                } else {
-                    // A memo longer than the record's part lives in the blob
-                    // file; the part the record holds is kept.
-                    if (!rawRead && PX_get_record(doc, recno, d_->raw.data()) != nullptr)
-                        rawRead = true;
-                    ++memosCut_;
-                    if (rawRead) {
-                        const char *lead = d_->raw.constData() + d_->offsets.at(i);
-                        const int room = f->px_flen - 10;
-                        value = d_->codePage->toUnicode(lead, int(qstrnlen(lead, size_t(qMax(room, 0)))));
-                    }
-                }
+            if (length <= quint32(lead)) {
+                value = d_->text(data, int(length));
                 break;
-            case pxfLogical:
-                value = v->value.lval != 0;
-                break;
-            case pxfDate:
-                value = paradoxDate(v->value.lval);
-                break;
-            case pxfShort:
-            case pxfLong:
-            case pxfAutoInc:
-                value = double(v->value.lval);
-                break;
-            case pxfNumber:
-            case pxfCurrency:
-                value = v->value.dval;
-                break;
-            default:
-                break; // blobs, pictures, times: not fields of these tables
             }
+            if (const auto whole = d_->memos->read(data + lead, memoFile_)) {
+                value = d_->text(whole->constData(), int(whole->size()));
+            } else {
+                value = d_->text(data, lead);
+                if (cutMemos)
+                    *cutMemos << i;
+            }
+            break;
+        }
+        case Paradox::Logical:
+            if (PX_get_data_byte(doc, data, f.size, &byte) > 0)
+                value = byte != 0;
+            break;
+        case Paradox::Date:
+            if (PX_get_data_long(doc, data, f.size, &integer) > 0)
+                value = paradoxDate(integer);
+            break;
+        case Paradox::Short:
+            if (PX_get_data_short(doc, data, f.size, &small) > 0)
+                value = double(small);
+            break;
+        case Paradox::Long:
+        case Paradox::AutoInc:
+            if (PX_get_data_long(doc, data, f.size, &integer) > 0)
+                value = double(integer);
+            break;
+        case Paradox::Number:
+        case Paradox::Currency:
+            if (PX_get_data_double(doc, data, f.size, &real) > 0)
+                value = real;
+            break;
+        default:
+            break; // blobs, pictures, times: not fields of the club tables
         }
         result << value;
-        if (!v->isnull && (f->px_ftype == pxfAlpha || f->px_ftype == pxfMemoBLOb || f->px_ftype == pxfFmtMemoBLOb
-                           || f->px_ftype == pxfBCD || f->px_ftype == pxfBytes || f->px_ftype == pxfBLOb
-                           || f->px_ftype == pxfOLE || f->px_ftype == pxfGraphic))
-            if (v->value.str.val)
-                doc->free(doc, v->value.str.val);
-        doc->free(doc, v);
     }
-    doc->free(doc, values);
-    // A memo read from the record's part raised "not in the record"; that
-    // is not a fault of the file.
-    d_->errors.removeIf([](const QString &e) { return e.contains(QLatin1String("blob"), Qt::CaseInsensitive); });
-    d_->throwIfFailed(fileName_);
     return result;
 }

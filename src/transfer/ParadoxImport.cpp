@@ -1,11 +1,13 @@
 #include "transfer/ParadoxImport.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
 #include "data/Tables.h"
-#include "transfer/ParadoxFile.h"
+#include "transfer/ParadoxLayout.h"
+#include "transfer/ParadoxReader.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,7 +16,7 @@
 
 namespace ParadoxImport {
 namespace {
-const QString Caption = QStringLiteral("Import older data");
+QString caption() { return LangString(1107); }
 constexpr int ProgressStep = 2000;
 
 bool isRingTable(const TableDef &t) { return t.fieldIndex(QStringLiteral("ringsort")) >= 0; }
@@ -27,6 +29,43 @@ bool mayBeMissing(const TableDef &t, const QString &field)
 }
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+// The types a field of the file may have to stand for a field of the
+// table: any other type means the bytes are read as something they are
+// not (a licence read as a number), so the file is refused.
+bool typeFits(FieldType expected, quint8 type)
+{
+    switch (expected) {
+    case FieldType::AutoInc: return type == Paradox::AutoInc || type == Paradox::Long || type == Paradox::Short;
+    case FieldType::Number:
+        return type == Paradox::Number || type == Paradox::Currency || type == Paradox::Long || type == Paradox::Short
+               || type == Paradox::AutoInc;
+    case FieldType::Text: return type == Paradox::Alpha;
+    case FieldType::Memo: return type == Paradox::MemoBlob || type == Paradox::FmtMemoBlob || type == Paradox::Alpha;
+    case FieldType::Logical: return type == Paradox::Logical;
+    case FieldType::Date: return type == Paradox::Date;
+    }
+    return false;
+}
+
+// Refuses a file whose fields do not stand for the table's; answers
+// whether it has the older layout (a field the older program lacked).
+bool checkFields(const TableDef &t, const ParadoxReader &file)
+{
+    const QString path = QDir::toNativeSeparators(file.fileName());
+    bool older = false;
+    for (const FieldDef &f : t.fields) {
+        const int i = file.fieldIndex(f.name);
+        if (i < 0) {
+            if (!mayBeMissing(t, f.name))
+                throw ParadoxError(LangString(1463).arg(path, f.name, t.name));
+            older = true;
+        } else if (!typeFits(f.type, file.fields().at(i).type)) {
+            throw ParadoxError(LangString(1462).arg(path, file.fields().at(i).name, t.name));
+        }
+    }
+    return older;
+}
 
 QVariant converted(const FieldDef &f, const QVariant &value)
 {
@@ -43,10 +82,11 @@ QVariant converted(const FieldDef &f, const QVariant &value)
     return value;
 }
 
-int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 total, const Progress &progress)
+CutRemarks importTable(Database &db, const FoundTable &found, qint64 &done, qint64 total, const Progress &progress)
 {
     const TableDef &t = *found.table;
-    ParadoxFile file(found.fileName);
+    ParadoxReader file(found.fileName);
+    checkFields(t, file);
     QVector<int> source;
     QStringList columns, marks;
     for (const FieldDef &f : t.fields) {
@@ -66,9 +106,8 @@ int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tota
     const int dbRing = t.fieldIndex(QStringLiteral("DBRing"));
     const int sortKey = t.fieldIndex(QStringLiteral("ringsort"));
     const int color = t.fieldIndex(QStringLiteral("Color"));
-    const int count = file.recordCount();
-    for (int r = 0; r < count; ++r) {
-        const QVariantList record = file.record(r);
+    QVariantList record;
+    for (int r = 0; file.next(record); ++r) {
         QVariantList values;
         for (int i = 0; i < t.fields.size(); ++i)
             values << (source.at(i) >= 0 ? converted(t.fields.at(i), record.at(source.at(i))) : QVariant());
@@ -81,7 +120,7 @@ int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tota
         try {
             db.exec(insert);
         } catch (const StoreError &e) {
-            throw StoreError(QStringLiteral("%1, record %2: %3").arg(found.fileName).arg(r + 1).arg(e.text()));
+            throw StoreError(LangString(1119).arg(found.fileName).arg(r + 1).arg(e.text()));
         }
         if (progress && ++done % ProgressStep == 0)
             progress(done, total);
@@ -94,7 +133,7 @@ int importTable(Database &db, const FoundTable &found, qint64 &done, qint64 tota
                                           .arg(quoted(Database::sqlIndexName(t.name, ix.name)), quoted(t.name), fields.join(',')));
         db.exec(create);
     }
-    return file.memosCut();
+    return {file.memoFileName(), file.memoFileMissing(), file.memosCut()};
 }
 
 QString uniqueSnapshotName(const QString &databaseFile)
@@ -133,16 +172,8 @@ QList<FoundTable> findTables(const QString &folder)
         const QString path = files.value(t->file.toLower());
         if (path.isEmpty())
             continue;
-        ParadoxFile file(path);
-        FoundTable table{t, path, file.recordCount(), false};
-        for (const FieldDef &f : t->fields) {
-            if (file.fieldIndex(f.name) >= 0)
-                continue;
-            if (!mayBeMissing(*t, f.name))
-                throw ParadoxError(QStringLiteral("%1: the field %2 is missing; this is not the table %3.")
-                                       .arg(path, f.name, t->name));
-            table.oldLayout = true;
-        }
+        const ParadoxReader file(path, ParadoxReader::Part::Head);
+        FoundTable table{t, path, file.recordCount(), checkFields(*t, file)};
         // Without its one record the program could not start: an empty
         // settings table leaves ours as it is.
         if (t == &Tables::settings() && table.records == 0)
@@ -156,38 +187,40 @@ QString summary(const QList<FoundTable> &found)
 {
     QStringList lines;
     for (const FoundTable &f : found) {
-        QString line = QStringLiteral("%1: %2 records").arg(QFileInfo(f.fileName).fileName()).arg(f.records);
+        QString line = LangString(1115).arg(QFileInfo(f.fileName).fileName(), languageLocale().toString(f.records));
         if (f.oldLayout)
-            line += QStringLiteral(" (older layout)");
+            line += LangString(1116);
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
 }
 
-int importTables(Database &db, const QList<FoundTable> &found, const Progress &progress)
+QList<CutRemarks> importTables(Database &db, const QList<FoundTable> &found, const Progress &progress)
 {
     qint64 total = 0, done = 0;
     for (const FoundTable &f : found)
         total += f.records;
-    int memosCut = 0;
+    QList<CutRemarks> cut;
     Transaction transaction(db);
-    for (const FoundTable &f : found)
-        memosCut += importTable(db, f, done, total, progress);
+    for (const FoundTable &f : found) {
+        const CutRemarks remarks = importTable(db, f, done, total, progress);
+        if (remarks.count > 0)
+            cut << remarks;
+    }
     transaction.commit();
     if (progress)
         progress(total, total);
-    return memosCut;
+    return cut;
 }
 
 QString safetyCopy(Database &db)
 {
     if (db.inTransaction())
-        throw StoreError(QStringLiteral("A copy cannot be made while changes are pending."));
+        throw StoreError(LangString(1118));
     const QString name = uniqueSnapshotName(db.fileName());
-    QString literal = name;
-    literal.replace(QLatin1Char('\''), QStringLiteral("''"));
-    QSqlQuery vacuum = db.prepare(QStringLiteral("VACUUM INTO '%1'").arg(literal));
-    db.exec(vacuum);
+    QString error;
+    if (!copyDatabaseInto(db.sql(), name, &error))
+        throw StoreError(QStringLiteral("%1 (%2)").arg(error, name));
     return name;
 }
 
@@ -197,24 +230,23 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     try {
         found = findTables(folder);
     } catch (const ParadoxError &e) {
-        messages().messageBox(QStringLiteral("The older data cannot be read:\n%1\n\nNothing was imported.").arg(e.text()),
-                              Caption, Buttons::Ok, BoxKind::Error);
+        messages().messageBox(LangString(1108).arg(e.text()),
+                              caption(), Buttons::Ok, BoxKind::Error);
         return false;
     }
     if (found.isEmpty()) {
-        messages().messageBox(QStringLiteral("No table files of an older installation were found in %1.")
+        messages().messageBox(LangString(1109)
                                   .arg(QDir::toNativeSeparators(folder)),
-                              Caption, Buttons::Ok, BoxKind::Warning);
+                              caption(), Buttons::Ok, BoxKind::Warning);
         return false;
     }
-    const QString question = QStringLiteral("Found in %1:\n%2\n\nThese tables replace the current ones; the current "
-                                            "data is kept as a safety copy first. Import now?")
+    const QString question = LangString(1110)
                                  .arg(QDir::toNativeSeparators(folder), summary(found));
-    if (messages().question(question, Caption, Buttons::YesNo, Answer::No) != Answer::Yes)
+    if (messages().question(question, caption(), Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
 
     QString copy;
-    int memosCut = 0;
+    QList<CutRemarks> cutRemarks;
     // The work's window, whatever shows the progress, is gone before the result is told.
     struct HideBusyAtEnd {
         ~HideBusyAtEnd() { messages().hideBusy(); }
@@ -222,24 +254,23 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     try {
         HideBusyAtEnd hideAtEnd;
         copy = safetyCopy(d1.db());
-        memosCut = importTables(d1.db(), found, progress);
+        cutRemarks = importTables(d1.db(), found, progress);
     } catch (const std::exception &e) {
         const QString why = QString::fromStdString(e.what());
         messages().messageBox(copy.isEmpty()
-                                  ? QStringLiteral("The safety copy could not be written:\n%1\n\nNothing was imported.").arg(why)
-                                  : QStringLiteral("The import was refused:\n%1\n\nNothing was written; the data is as it was.").arg(why),
-                              Caption, Buttons::Ok, BoxKind::Error);
+                                  ? LangString(1111).arg(why)
+                                  : LangString(1112).arg(why),
+                              caption(), Buttons::Ok, BoxKind::Error);
         rereadCursors(d1);
         return false;
     }
     rereadCursors(d1);
+    // Remarks whose rest was in a memo file that is missing or damaged.
     QString cut;
-    if (memosCut > 0)
-        cut = QStringLiteral("\n\n%1 remarks were longer than their table file's records hold; their first part "
-                             "was taken.").arg(memosCut);
-    messages().messageBox(QStringLiteral("The older data was imported:\n%1%2\n\nThe data as it was before is kept in %3.")
-                              .arg(summary(found), cut, QDir::toNativeSeparators(copy)),
-                          Caption, Buttons::Ok, memosCut > 0 ? BoxKind::Warning : BoxKind::Information);
+    for (const CutRemarks &c : std::as_const(cutRemarks))
+        cut += QStringLiteral("\n\n") + LangString(c.fileMissing ? 1464 : 1465).arg(QString::number(c.count), c.memoFile);
+    messages().messageBox(LangString(1114).arg(summary(found), cut, QDir::toNativeSeparators(copy)),
+                          caption(), Buttons::Ok, cutRemarks.isEmpty() ? BoxKind::Information : BoxKind::Warning);
     return true;
 }
 } // namespace ParadoxImport

@@ -20,21 +20,31 @@ struct FoundTable {
     bool oldLayout = false; // a ring table without the sort key or the colour
 };
 
+// Remarks of one table longer than their record's part whose rest was in a
+// memo file that is missing or damaged: only the record's part was taken.
+struct CutRemarks {
+    QString memoFile; // as shown to the user
+    bool fileMissing = false;
+    int count = 0;
+};
+
 // (done, total) records; called now and then while the import runs.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
 // The table files of the club database found in the folder (names compared
-// without regard to case), with their record counts. Throws ParadoxError
-// when a file is found but cannot be read.
+// without regard to case), with their record counts. Each file's header
+// is checked before anything reads a record. Throws ParadoxError when a
+// file is found but cannot be read, or its fields do not stand for the
+// table's.
 QList<FoundTable> findTables(const QString &folder);
 
 // What the user is shown before confirming: one line per table.
 QString summary(const QList<FoundTable> &found);
 
 // Replaces the tables found by the files' records, in one transaction:
-// all of them or none. Throws ParadoxError or StoreError. Answers how many
-// remarks were cut to the part their record holds.
-int importTables(Database &db, const QList<FoundTable> &found, const Progress &progress = {});
+// all of them or none. Throws ParadoxError or StoreError. Answers the
+// remarks that could only be taken in part, by table.
+QList<CutRemarks> importTables(Database &db, const QList<FoundTable> &found, const Progress &progress = {});
 
 // Writes a copy of the database beside it and answers its file name;
 // throws StoreError when the copy cannot be written.

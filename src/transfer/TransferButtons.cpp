@@ -1,6 +1,7 @@
 #include "transfer/TransferButtons.h"
 
 #include "base/Messages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "transfer/CsvExchange.h"
@@ -14,22 +15,43 @@
 namespace TransferButtons {
 std::function<QString(QWidget *, bool)> chooseCsvFile = [](QWidget *parent, bool save) {
     const QString filter = QStringLiteral("CSV (*.csv);;*");
-    return save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Export CSV"), QString(), filter)
-                : QFileDialog::getOpenFileName(parent, QStringLiteral("Import CSV"), QString(), filter);
+    return save ? QFileDialog::getSaveFileName(parent, LangString(1132), QString(), filter)
+                : QFileDialog::getOpenFileName(parent, LangString(1133), QString(), filter);
 };
 
 std::function<QString(QWidget *)> chooseOlderFolder = [](QWidget *parent) {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("Folder of the older installation"));
+    return QFileDialog::getExistingDirectory(parent, LangString(1129));
 };
 
 namespace {
 bool international() { return SoftwareType::usesInternationalRings(D1->softwareType()); }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &text)
+// A button that takes its text each time its screen is shown, as every
+// caption does, so that a change of language reaches it.
+class TextOnShow : public QObject {
+public:
+    TextOnShow(QPushButton *button, int text) : QObject(button), button_(button), text_(text)
+    {
+        button->window()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            button_->setText(LangString(text_));
+        return false;
+    }
+
+private:
+    QPushButton *button_;
+    int text_;
+};
+
+QPushButton *button(QWidget *parent, const char *name, int text)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(LangString(text), parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
+    new TextOnShow(b, text);
     return b;
 }
 } // namespace
@@ -38,9 +60,9 @@ QHBoxLayout *csvButtons(QWidget *parent, List list)
 {
     const bool fanciers = list == List::Fanciers;
     auto *exportButton = button(parent, fanciers ? "butFanciersCsvExport" : "butRingsCsvExport",
-                                QStringLiteral("Export CSV…"));
+                                1130);
     auto *importButton = button(parent, fanciers ? "butFanciersCsvImport" : "butRingsCsvImport",
-                                QStringLiteral("Import CSV…"));
+                                1131);
     QObject::connect(exportButton, &QPushButton::clicked, parent, [parent, fanciers] {
         const QString file = chooseCsvFile(parent, true);
         if (file.isEmpty())
@@ -68,7 +90,7 @@ void importOlderData(QWidget *parent)
     // import runs, after the question, and gone before the result.
     ParadoxImport::importOlderInstallation(*D1, folder, [](qint64 done, qint64 total) {
         if (!messages().busyShown())
-            messages().showBusy(QStringLiteral("Importing the older data…"));
+            messages().showBusy(LangString(1128));
         constexpr int Steps = 1000;
         messages().showBusyProgress(total > 0 ? int(done * Steps / total) : Steps, Steps);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

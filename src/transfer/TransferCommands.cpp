@@ -1,6 +1,7 @@
 #include "transfer/TransferCommands.h"
 
-#include "base/Messages.h"
+#include "base/ConsoleMessages.h"
+#include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
 #include "transfer/CsvExchange.h"
@@ -12,54 +13,22 @@
 
 namespace TransferCommands {
 namespace {
-// Messages on the terminal; a question is answered from standard input
-// (or by --yes), anything but yes counts as no.
-class ConsoleMessages final : public MessageService {
-public:
-    explicit ConsoleMessages(bool assumeYes) : assumeYes_(assumeYes) {}
-
-    void showMessage(const QString &text) override { print(stdout, text); }
-    Answer messageBox(const QString &text, const QString &, Buttons buttons, BoxKind kind) override
-    {
-        const bool question = buttons != Buttons::Ok;
-        print(kind == BoxKind::Error || kind == BoxKind::Warning ? stderr : stdout, text);
-        if (!question)
-            return Answer::Ok;
-        if (assumeYes_)
-            return Answer::Yes;
-        std::fputs("[y/N] ", stdout);
-        std::fflush(stdout);
-        char line[64] = {};
-        const QString answer = std::fgets(line, sizeof line, stdin) ? QString::fromLocal8Bit(line).trimmed().toLower() : QString();
-        return answer == QLatin1String("y") || answer == QLatin1String("yes") ? Answer::Yes : Answer::No;
-    }
-    std::optional<QString> inputBox(const QString &, const QString &) override { return std::nullopt; }
-    void showError(const QString &text) override { print(stderr, text); }
-    void showBusy(const QString &) override {}
-    void hideBusy() override {}
-
-private:
-    static void print(FILE *to, const QString &text)
-    {
-        std::fputs(text.toLocal8Bit().constData(), to);
-        std::fputc('\n', to);
-        std::fflush(to);
-    }
-    bool assumeYes_;
-};
-
 struct Command {
     const char *name;
     int arguments;
+    bool asks; // asks before it writes: --yes answers for the user
     const char *usage;
 };
 
+// "unknown option '%1'"
+constexpr int UnknownOption = 1502;
+
 const Command commands[] = {
-    {"import-paradox", 1, "import-paradox FOLDER [--yes]   replace the data by an older installation's table files"},
-    {"export-fanciers", 1, "export-fanciers FILE            write the current club's fanciers as CSV"},
-    {"import-fanciers", 1, "import-fanciers FILE            add (or update by licence) fanciers from CSV"},
-    {"export-rings", 2, "export-rings LICENCE FILE       write a fancier's rings as CSV"},
-    {"import-rings", 2, "import-rings LICENCE FILE       add rings to a fancier from CSV"},
+    {"import-paradox", 1, true, "import-paradox FOLDER [--yes]   replace the data by an older installation's table files"},
+    {"export-fanciers", 1, false, "export-fanciers FILE            write the current club's fanciers as CSV"},
+    {"import-fanciers", 1, false, "import-fanciers FILE            add (or update by licence) fanciers from CSV"},
+    {"export-rings", 2, false, "export-rings LICENCE FILE       write a fancier's rings as CSV"},
+    {"import-rings", 2, false, "import-rings LICENCE FILE       add rings to a fancier from CSV"},
 };
 
 const Command *find(const QString &name)
@@ -74,7 +43,7 @@ bool chooseFancier(TD1 &d1, const QString &licence)
 {
     if (d1.TSpeler->locate(QStringLiteral("Licentie"), licence))
         return true;
-    messages().showError(QStringLiteral("The current club has no fancier with the licence %1.").arg(licence));
+    messages().showError(LangString(1167).arg(licence));
     return false;
 }
 
@@ -113,34 +82,51 @@ QStringList help()
     return lines;
 }
 
-std::optional<int> run(int argc, char *argv[])
-{
-    if (argc < 2)
-        return std::nullopt;
-    if (qstrcmp(argv[1], "--version") == 0) {
-        std::printf("loftmate %s\n", LOFTMATE_VERSION);
-        return 0;
-    }
-    const Command *command = find(QString::fromLocal8Bit(argv[1]));
-    if (!command)
-        return std::nullopt;
+bool isCommand(const QString &name) { return find(name) != nullptr; }
 
+QString usage(const QString &name)
+{
+    const Command *command = find(name);
+    return command ? QString::fromLatin1(command->usage) : QString();
+}
+
+int run(int argc, char *argv[], const std::function<bool()> &claimDataFolder)
+{
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(2);
-    const bool assumeYes = args.removeAll(QStringLiteral("--yes")) > 0;
-    ConsoleMessages console(assumeYes);
-    MessageService *previous = setMessageService(&console);
-    int code = 2;
+    loadLanguageQuietly();
+    const Command *command = find(app.arguments().value(1));
+    if (!command)
+        return 2;
+    // Options before "--"; after it every word is an argument, also one
+    // that starts with a dash.
+    QStringList args;
+    bool assumeYes = false, optionsEnded = false;
+    for (const QString &arg : app.arguments().mid(2)) {
+        if (!optionsEnded && arg == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg == QLatin1String("--yes") && command->asks) {
+            assumeYes = true;
+        } else if (!optionsEnded && arg.size() > 1 && arg.startsWith(QLatin1Char('-'))) {
+            ConsoleMessages::print(stderr, QStringLiteral("loftmate: ") + LangString(UnknownOption).arg(arg));
+            std::fprintf(stderr, "usage: loftmate %s\n", command->usage);
+            return 2;
+        } else {
+            args << arg;
+        }
+    }
     if (args.size() != command->arguments) {
         std::fprintf(stderr, "usage: loftmate %s\n", command->usage);
-    } else {
+        return 2;
+    }
+    ConsoleMessages console(assumeYes);
+    MessageService *previous = setMessageService(&console);
+    int code = 1;
+    if (claimDataFolder()) {
         TD1 d1;
         D1 = &d1;
-        switch (d1.open()) {
-        case TD1::OpenResult::Ready: code = runOn(d1, QString::fromLatin1(command->name), args); break;
-        case TD1::OpenResult::RestartNeeded: code = 1; break; // the tables were upgraded: run it again
-        case TD1::OpenResult::Failed: code = 1; break;
-        }
+        if (d1.open() == TD1::OpenResult::Ready)
+            code = runOn(d1, QString::fromLatin1(command->name), args);
+        // Otherwise it has said why; after an upgrade of the tables it is run again.
         D1 = nullptr;
     }
     setMessageService(previous);

@@ -43,15 +43,6 @@ void drawSheet(QPainter &p, const QPointF &centre, qreal tilt)
     p.restore();
 }
 
-// Another window stays on top of the others (the splash while the program
-// starts): the busy window must stand on top too, or it is not seen.
-bool anotherWindowStaysOnTop(const QWidget *busy)
-{
-    const QList<QWidget *> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [busy](const QWidget *w) {
-        return w != busy && w->isVisible() && w->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    });
-}
 } // namespace
 
 CopyAnimation::CopyAnimation(QWidget *parent) : QWidget(parent), timer_(new QTimer(this))

@@ -26,3 +26,8 @@ void focusFirstField(QWidget *window);
 
 // True for the program's own windows, which the policy sizes and orders.
 bool isProgramWindow(const QWidget *window);
+
+// True while a window other than `except` stays on top of the others (the
+// splash while the program starts): a window that must be seen then has to
+// stay on top too.
+bool anotherWindowStaysOnTop(const QWidget *except);

@@ -3,6 +3,7 @@
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "app/RingListNotice.h"
+#include "base/Strings.h"
 
 #include <QtTest>
 
@@ -81,6 +82,33 @@ private slots:
         tellOfHiddenRings(db(), oldType, newType);
         QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
         QVERIFY(messages.shown.isEmpty() || messages.shown.first().kind == ScriptedMessages::Shown::Plain);
+    }
+
+    // In the user's language, with its own digit groups.
+    void noticeInTheChosenLanguage_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("French") << 3000
+                                << QString::fromUtf8("Ce type de logiciel affiche la liste des bagues internationales. Les %1 "
+                                                     "bagues de la liste nationale sont conservées mais ne sont pas affichées.")
+                                       .arg(QLocale(QLocale::French).toString(1234));
+        QTest::newRow("Hungarian") << 6000
+                                   << QString::fromUtf8("Ez a szoftvertípus a nemzetközi gyűrűlistát mutatja. A nemzeti lista "
+                                                        "%1 gyűrűje megmarad, de nem látható.")
+                                          .arg(QLocale(QLocale::Hungarian).toString(1234));
+    }
+    void noticeInTheChosenLanguage()
+    {
+        QFETCH(int, base);
+        QFETCH(QString, text);
+        addRings(db(), QStringLiteral("ringen"), 1234);
+        addRings(db(), QStringLiteral("ringenint"), 0);
+        setLanguageBase(base);
+        const QString notice = hiddenRingsNotice(db(), 0, 5).value_or(QString());
+        setLanguageBase(englishBase);
+        QCOMPARE(notice, text);
+        QVERIFY(!notice.contains(QLatin1String("1,234")));
     }
 
     // Last: it removes the international ring table.

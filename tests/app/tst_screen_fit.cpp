@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "app/Main.h"
+#include "app/WidgetMessages.h"
 #include "data/Data1.h"
 #include "ui/DBGrid.h"
 #include "ui/ScreenLayout.h"
@@ -15,6 +16,9 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <QTableView>
 
 namespace {
@@ -159,6 +163,50 @@ private slots:
             faults += faultsOf(screen);
             screen->hide();
         }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // The program's own messages, as the message boxes show them in each
+    // language with a long folder name filled in: every box stands on the
+    // screen whole and shows its whole text.
+    void messageBoxesFit_data()
+    {
+        QTest::addColumn<int>("base");
+        for (const Language &l : languages())
+            QTest::newRow(l.file) << l.base;
+    }
+    void messageBoxesFit()
+    {
+        QFETCH(int, base);
+        setLanguageBase(base);
+        WidgetMessages widgets;
+        MessageService *scripted = setMessageService(&widgets);
+        const QString folder = QStringLiteral("/home/secretary/.local/share/Loftmate/backup-2026-12-13.bak");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QStringList faults;
+        int shown = 0;
+        for (int n = 1001; n < 2000; ++n) {
+            QString text = LangString(n);
+            if (languageText(englishBase, n).isEmpty() || !text.contains(u' ') || text.size() < 30)
+                continue; // a word or a caption: the screens' checks cover it
+            for (const QString place : {QStringLiteral("%1"), QStringLiteral("%2"), QStringLiteral("%3")})
+                text.replace(place, folder);
+            QTimer::singleShot(0, [&] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                ++shown;
+                const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+                if (!screen.contains(box->frameGeometry()))
+                    faults << QStringLiteral("%1: the box stands outside the screen").arg(n);
+                if (label && label->height() < label->heightForWidth(label->width()))
+                    faults << QStringLiteral("%1: the text is cut").arg(n);
+                box->done(0);
+            });
+            messages().messageBox(text, LangString(1107), Buttons::YesNo, BoxKind::Question);
+        }
+        setMessageService(scripted);
+        QVERIFY(shown > 50);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 

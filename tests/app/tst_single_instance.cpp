@@ -1,9 +1,17 @@
 // One copy of the program per data folder.
-#include "app/Application.h"
+#include "data/DataFolderLock.h"
 #include "common/ScriptedMessages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+bool writeFile(const QString &name, const QByteArray &content)
+{
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+} // namespace
 
 class TestSingleInstance : public QObject {
     Q_OBJECT
@@ -45,6 +53,66 @@ private slots:
         DataFolderLock next;
         QVERIFY(next.claim(dir.path()));
         QVERIFY(shown.shown.isEmpty());
+    }
+
+    // What a power cut, a damaged disk or another program leaves in the
+    // lock's place names no running copy of this program: it is taken over.
+    void lockOfNoRunningCopyIsTakenOver_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("\x01\xffnot a lock\n\n") << false;
+        QTest::newRow("pid zero") << QByteArray("0\nloftmate\n" + host + "\n") << false;
+        QTest::newRow("another program's pid") << QByteArray("1\nloftmate\n" + host + "\n") << false;
+        QTest::newRow("empty folder") << QByteArray() << true;
+        QTest::newRow("folder with a file") << QByteArray("kept") << true;
+    }
+
+    void lockOfNoRunningCopyIsTakenOver()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        ScriptedMessages shown;
+        QTemporaryDir dir;
+        const QString lock = DataFolderLock::lockFile(dir.path());
+        if (folder) {
+            QVERIFY(QDir().mkpath(lock));
+            if (!content.isEmpty())
+                QVERIFY(writeFile(lock + QStringLiteral("/inside"), content));
+        } else {
+            QVERIFY(writeFile(lock, content));
+            // Left there at the last start, not being written now.
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+        DataFolderLock next;
+        QVERIFY(next.claim(dir.path()));
+        QVERIFY(shown.shown.isEmpty());
+        QVERIFY(QFileInfo(lock).isFile());
+        if (folder && !content.isEmpty()) {
+            // What was in the folder is moved aside, not deleted.
+            const QStringList moved = QDir(dir.path()).entryList({QStringLiteral("loftmate.lock.moved-*")}, QDir::Dirs);
+            QCOMPARE(moved.size(), 1);
+            QVERIFY(QFileInfo::exists(dir.filePath(moved.first() + QStringLiteral("/inside"))));
+        }
+        // And it holds the folder now.
+        DataFolderLock second;
+        QVERIFY(!second.claim(dir.path()));
+    }
+
+    // A lock file that another copy is creating at this very moment is
+    // empty for an instant: it is not taken away from under it.
+    void lockBeingWrittenIsLeftAlone()
+    {
+        ScriptedMessages shown;
+        QTemporaryDir dir;
+        QVERIFY(writeFile(DataFolderLock::lockFile(dir.path()), QByteArray()));
+        DataFolderLock next;
+        QVERIFY(!next.claim(dir.path()));
+        QVERIFY(shown.lastText().contains(QStringLiteral("already running")));
     }
 
     void lockIsFreedWhenTheProgramEnds()

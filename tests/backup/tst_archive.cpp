@@ -2,6 +2,7 @@
 // and the reader's refusal of anything but a whole archive.
 #include "base/Strings.h"
 #include "backup/Archief.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 
 #include <QDir>
@@ -117,6 +118,37 @@ private slots:
         const int sizeAt = int(QByteArray("Tor-vane Backup 001 000" "009 SPELER.DB").size());
         QCOMPARE(data.mid(sizeAt, 4), QByteArray::fromHex("470d0300")); // 200007
         QCOMPARE(data.mid(sizeAt + 4), big);
+    }
+
+    // The disk runs full in the middle of the archive: below and above the
+    // size the file device buffers. The older archive stays whole.
+    void fullDiskKeepsTheOlderArchive_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small file") << 3000;
+        QTest::newRow("large file") << 200000;
+    }
+    void fullDiskKeepsTheOlderArchive()
+    {
+        QFETCH(int, size);
+        QVERIFY(archive({{QStringLiteral("OLD.DB"), "older"}}));
+        const QByteArray older = readFile(archivePath());
+        writeFile(source_.filePath(QStringLiteral("A.DB")), QByteArray(size, 'a'));
+        ScriptedMessages messages;
+        ArchiveWriter writer;
+        writer.AddFile(QStringLiteral("A.DB"));
+        writer.SetSourceDir(source_.path());
+        writer.SetArchiveName(archivePath());
+        {
+            FileSizeLimit fullDisk(1000);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            QVERIFY(!writer.WriteArchive());
+        }
+        QCOMPARE(readFile(archivePath()), older);
+        QCOMPARE(QDir(target_.path()).entryList(QDir::Files), QStringList{QStringLiteral("club.bak")});
+        QCOMPARE(messages.shown.size(), 1);
+        QCOMPARE(messages.shown.first().text, LangString(15));
     }
 
     void folderThatCannotBeWritten()

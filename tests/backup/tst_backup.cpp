@@ -5,12 +5,16 @@
 #include "base/Strings.h"
 #include "backup/Archief.h"
 #include "backup/DataBackup.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "data/Tables.h"
 #include "rings/RingFixtures.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStorageInfo>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -143,6 +147,7 @@ class TestBackup : public QObject {
 private slots:
     void init()
     {
+        setLanguageBase(englishBase); // the messages are checked in English; one test stores Dutch
         data = new TempData;
         QCOMPARE(data->open(), TD1::OpenResult::Ready);
         QFile::remove(archivePath());
@@ -276,7 +281,7 @@ private slots:
         QVERIFY(messages.shown.isEmpty());
         QCOMPARE(dumpLive(), backedUp);
         QCOMPARE(QFileInfo(safetyCopy).absolutePath(), QFileInfo(data->databaseFile()).absolutePath());
-        QCOMPARE(dumpFile(safetyCopy), replaced);
+        QVERIFY(safetyCopy.endsWith(QStringLiteral(".bak")));
         QCOMPARE(otherFiles(), QStringList{QFileInfo(safetyCopy).fileName()});
 
         // The data module shows the returned data.
@@ -292,6 +297,91 @@ private slots:
         data->close();
         QCOMPARE(data->open(), TD1::OpenResult::Ready);
         QCOMPARE(dumpLive(), now);
+
+        // The data kept before is a backup archive: returning it undoes the restore.
+        QVERIFY2(DataBackup::restoreBackup(*D1, safetyCopy), qPrintable(messages.texts().join('\n')));
+        QCOMPARE(dumpLive(), replaced);
+        QCOMPARE(D1->softwareType(), 0);
+    }
+
+    // What a killed restore or a safety copy cut off leaves in the data
+    // folder goes at the next start; a whole safety copy stays.
+    void leftoversOfAKilledRestoreGo()
+    {
+        const QDir folder(data->folder());
+        QVERIFY(folder.mkpath(QStringLiteral("restore-Ab12Cd/before")));
+        writeFile(folder.filePath(QStringLiteral("restore-Ab12Cd/loftmate.sqlite")), QByteArray(4096, 'x'));
+        writeFile(folder.filePath(QStringLiteral("loftmate-before-restore-20261201-101010.sqlite")), "half");
+        writeFile(folder.filePath(QStringLiteral("loftmate-before-restore-20261201-101010.sqlite-journal")), "j");
+        writeFile(folder.filePath(QStringLiteral("loftmate-before-import-20261130-090909.sqlite")), "whole");
+        writeFile(folder.filePath(QStringLiteral("loftmate-before-restore-20261129-080808.bak")), "whole");
+        DataBackup::removeLeftovers(data->folder());
+        QCOMPARE(otherFiles(), (QStringList{QStringLiteral("loftmate-before-import-20261130-090909.sqlite"),
+                                            QStringLiteral("loftmate-before-restore-20261129-080808.bak")}));
+    }
+
+    // The disk runs full while the current data is kept: the restore is
+    // refused, the data is as it was and no part of a copy stays behind.
+    void safetyCopyOnAFullDiskLeavesNothing()
+    {
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        const qint64 backupSize = QFileInfo(archivePath()).size();
+        // Meanwhile the club grew well past the backup's size.
+        addFancier(QStringLiteral("VERMEULEN"));
+        for (int i = 0; i < 400; ++i)
+            addRing(D1->TRingen, QStringLiteral("NL-20-%1").arg(1000000 + i));
+        const QStringList current = dumpLive();
+        messages.clear();
+        {
+            FileSizeLimit fullDisk(rlim_t(backupSize + 4096));
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("safety copy")), qPrintable(messages.shown.first().text));
+        QCOMPARE(dumpLive(), current);
+        QCOMPARE(otherFiles(), QStringList());
+    }
+
+    // The disk runs full in the middle of the replacement: the message says
+    // why, once, with no word of a rollback that the database had already
+    // made itself.
+    void replacementOnAFullDiskSaysWhyOnce()
+    {
+        // The data folder on a small disk of its own.
+        data->close();
+        const QString folder = data->folder();
+        if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=16m", "tmpfs", folder}) != 0)
+            QSKIP("a small disk cannot be mounted here (the test needs root)");
+        auto unmount = qScopeGuard([&] {
+            data->close();
+            QProcess::execute(QStringLiteral("umount"), {"-l", folder});
+        });
+        QCOMPARE(data->open(), TD1::OpenResult::Ready);
+        ScriptedMessages messages;
+        addFancier(QStringLiteral("JANSSENS"));
+        for (int i = 0; i < 1500; ++i)
+            addRing(D1->TRingen, QStringLiteral("BE-20-%1").arg(1000000 + i));
+        QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
+        const qint64 returned = QFileInfo(data->databaseFile()).size();
+        sql(QStringLiteral("DELETE FROM ringen"));
+        sql(QStringLiteral("VACUUM"));
+        const QStringList current = dumpLive();
+        const qint64 now = QFileInfo(data->databaseFile()).size();
+        // Room for the unpacked archive and the safety copy, and for half
+        // of what the returned records add to the database.
+        const QStorageInfo disk(folder);
+        const qint64 room = returned + 3 * now + (returned - now) / 2;
+        writeFile(QDir(folder).filePath(QStringLiteral("filler")), QByteArray(disk.bytesAvailable() - room, 'f'));
+        messages.clear();
+        QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
+        QCOMPARE(messages.shown.size(), 1);
+        const QString said = messages.shown.first().text;
+        QVERIFY2(said.contains(QStringLiteral("The data is as it was")), qPrintable(said));
+        QVERIFY2(!said.contains(QStringLiteral("no transaction is active")), qPrintable(said));
+        QCOMPARE(dumpLive(), current);
     }
 
     void refusedArchiveChangesNothing_data()
@@ -305,6 +395,9 @@ private slots:
         QTest::newRow("not a database inside") << "notDatabase";
         QTest::newRow("a table missing") << "tableMissing";
         QTest::newRow("a field missing") << "fieldMissing";
+        QTest::newRow("no settings record") << "noSettings";
+        QTest::newRow("two settings records") << "twoSettings";
+        QTest::newRow("no club") << "noClub";
     }
     // A damaged, truncated or foreign archive is refused with a message and
     // changes nothing: no record, no safety copy, nothing left behind.
@@ -358,6 +451,12 @@ private slots:
             alteredDatabase(QStringLiteral("DROP TABLE logboek"));
         } else if (damage == QLatin1String("fieldMissing")) {
             alteredDatabase(QStringLiteral("ALTER TABLE ringenint DROP COLUMN Color"));
+        } else if (damage == QLatin1String("noSettings")) {
+            alteredDatabase(QStringLiteral("DELETE FROM settings"));
+        } else if (damage == QLatin1String("twoSettings")) {
+            alteredDatabase(QStringLiteral("INSERT INTO settings (TypeSoftware) SELECT TypeSoftware FROM settings"));
+        } else if (damage == QLatin1String("noClub")) {
+            alteredDatabase(QStringLiteral("DELETE FROM Maatschappij"));
         }
         writeFile(archivePath(), bytes);
 

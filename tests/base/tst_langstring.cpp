@@ -124,6 +124,46 @@ private slots:
         QCOMPARE(rowForBase(8000), 0);
         QCOMPARE(rowForBase(0), 0);
     }
+
+    // Dates and numbers follow the chosen language; the user's own locale
+    // where it is of that language, for its country's habits.
+    void localeOfTheChosenLanguage_data()
+    {
+        QTest::addColumn<QLocale>("user");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QLocale>("expected");
+        QTest::newRow("Hungarian on an English system") << QLocale(QLocale::English, QLocale::UnitedKingdom) << 6000
+                                                         << QLocale(QLocale::Hungarian, QLocale::Hungary);
+        QTest::newRow("French in Belgium") << QLocale(QLocale::French, QLocale::Belgium) << 3000
+                                           << QLocale(QLocale::French, QLocale::Belgium);
+        QTest::newRow("Portuguese on a Dutch system") << QLocale(QLocale::Dutch, QLocale::Netherlands) << 5000
+                                                      << QLocale(QLocale::Portuguese, QLocale::Portugal);
+    }
+    void localeOfTheChosenLanguage()
+    {
+        QFETCH(QLocale, user);
+        QFETCH(int, base);
+        QFETCH(QLocale, expected);
+        QLocale::setDefault(user);
+        setLanguageBase(base);
+        QCOMPARE(languageLocale(), expected);
+        QCOMPARE(languageLocale().toString(1234567), expected.toString(1234567));
+    }
+
+    // The command line takes the stored language, or the locale's without
+    // storing it: the first start of the window still asks.
+    void commandLineLeavesTheFirstRunAlone()
+    {
+        QLocale::setDefault(QLocale(QLocale::Hungarian, QLocale::Hungary));
+        loadLanguageQuietly();
+        QCOMPARE(languageBase(), 6000);
+        QVERIFY(storedLanguage().isEmpty());
+        QCOMPARE(chooserShown, 0);
+
+        storeLanguage(3000);
+        loadLanguageQuietly();
+        QCOMPARE(languageBase(), 3000);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLangString)

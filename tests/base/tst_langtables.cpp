@@ -4,6 +4,18 @@
 
 #include <QtTest>
 
+namespace {
+// The numbers of the texts added after the design's, as the English table has them.
+QList<int> addedTexts()
+{
+    QList<int> numbers;
+    for (int n = 1001; n < 2000; ++n)
+        if (!languageText(englishBase, n).isEmpty())
+            numbers << n;
+    return numbers;
+}
+} // namespace
+
 class TestLangTables : public QObject {
     Q_OBJECT
 private slots:
@@ -31,12 +43,54 @@ private slots:
         QVERIFY(languageText(base, stringCount + 1).isEmpty());
     }
 
+    // The program's own texts, numbered from 1001: every language has each
+    // one, with the same places for what is filled in and the same blanks,
+    // line breaks, accelerators and ellipses as the English.
+    void addedTextsAreComplete_data() { blockIsComplete_data(); }
+    void addedTextsAreComplete()
+    {
+        QFETCH(int, base);
+        static const QRegularExpression place(QStringLiteral("%[1-9]"));
+        auto places = [](const QString &text) {
+            QStringList found;
+            for (const auto &m : place.globalMatch(text))
+                found << m.captured();
+            found.sort();
+            return found;
+        };
+        for (int n : addedTexts()) {
+            const QString text = languageText(base, n);
+            const QString english = languageText(englishBase, n);
+            const QByteArray where = QByteArray::number(n) + " " + text.toUtf8();
+            QVERIFY2(!text.trimmed().isEmpty(), "empty text " + where);
+            QVERIFY2(places(text) == places(english), "places " + where);
+            QVERIFY2(english.startsWith(u' ') == text.startsWith(u' '), "leading blank " + where);
+            QVERIFY2(english.endsWith(u' ') == text.endsWith(u' '), "trailing blank " + where);
+            QVERIFY2(english.count(u'\n') == text.count(u'\n'), "line breaks " + where);
+            QVERIFY2(english.contains(u'&') == text.contains(u'&'), "accelerator " + where);
+            QVERIFY2(english.contains(u'…') == text.contains(u'…'), "ellipsis " + where);
+        }
+    }
+
+    // A fresh installation's countries are texts of the tables; each must
+    // fit the country field (25 characters) in every language.
+    void countriesFitTheirField_data() { blockIsComplete_data(); }
+    void countriesFitTheirField()
+    {
+        QFETCH(int, base);
+        for (int n = 1027; n <= 1062; ++n)
+            QVERIFY2(languageText(base, n).size() <= 25, qPrintable(languageText(base, n)));
+    }
+
     // Spanish opens an exclamation or a question with its inverted mark; the
     // file message is built from two texts around the file name.
     void spanishOpensExclamations()
     {
         const int spanish = 4000;
-        for (int n = 1; n <= stringCount; ++n) {
+        QList<int> numbers;
+        for (int n = 1; n <= stringCount; ++n)
+            numbers << n;
+        for (int n : numbers + addedTexts()) {
             QString text = languageText(spanish, n).trimmed();
             if (n == 16)
                 text += QStringLiteral("x.txt") + languageText(spanish, 17);
@@ -67,7 +121,42 @@ private slots:
             const QByteArray where = QByteArray::number(base + n) + " " + text.toUtf8();
             QVERIFY2(!text.contains(QLatin1String("slave"), Qt::CaseInsensitive), where);
             QVERIFY2(!text.contains(QLatin1String("FeRing")), where);
+            QVERIFY2(!text.contains(QLatin1String("ELRing")), where);
         }
+    }
+
+    // Wording that a native reader corrected: the busy texts while rings go
+    // to or come from the unit read as ongoing, the ring-generation button
+    // says what it does, the club list is called a list.
+    void reviewedWording_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QString>("wrong");
+        QTest::newRow("pt sending") << 146 << 5000 << "enviadas";
+        QTest::newRow("pt receiving") << 150 << 5000 << "recebidas";
+        QTest::newRow("hu sending") << 146 << 6000 << "elküldve";
+        QTest::newRow("hu receiving") << 150 << 6000 << "fogadva";
+        QTest::newRow("cs sending") << 146 << 7000 << "odeslány";
+        QTest::newRow("cs receiving") << 150 << 7000 << "přijaty";
+        QTest::newRow("es generate") << 44 << 4000 << "&Múltiples";
+        QTest::newRow("pt generate") << 44 << 5000 << "&Múltiplas";
+        QTest::newRow("hu club list") << 57 << 6000 << "áttekintés";
+    }
+    void reviewedWording()
+    {
+        QFETCH(int, n);
+        QFETCH(int, base);
+        QFETCH(QString, wrong);
+        QVERIFY2(!languageText(base, n).contains(wrong, Qt::CaseInsensitive), qPrintable(languageText(base, n)));
+    }
+
+    // String 25 asks its three questions in every language alike.
+    void noAnswerAsksInEveryLanguage_data() { blockIsComplete_data(); }
+    void noAnswerAsksInEveryLanguage()
+    {
+        QFETCH(int, base);
+        QCOMPARE(languageText(base, 25).count(u'?'), languageText(englishBase, 25).count(u'?'));
     }
 
     // String 34 answers device status 35: the ring or badge has been read.

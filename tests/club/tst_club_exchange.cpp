@@ -138,6 +138,7 @@ private slots:
         QTest::addColumn<int>("text");
         QTest::addRow("refused") << bytes({0x1B, 0x42, 0x20, 0x7D}) << 33;
         QTest::addRow("bad checksum") << bytes({0x1B, 0x42, 0x00, 0x5E}) << 37;
+        QTest::addRow("no record") << bytes({0x1B, 0x42, 0x05, 0x62}) << 1303;
     }
     void failedClubNumberSendsNoPincode()
     {
@@ -188,10 +189,16 @@ private slots:
         QCOMPARE(stored("Maatschappij", "ClubID", club().id()).toString(), clubId);
     }
 
-    // The device's answer to G: status 0, the four bytes, their checksum.
+    // The device's answer to G, written out byte by byte (status 0, the
+    // four bytes, their checksum), read by the program.
     void specimenReply()
     {
-        QCOMPARE(reply("0123"), bytes({0x1B, 0x42, 0x00, 0x30, 0x31, 0x32, 0x33, 0x23}));
+        setClub(QStringLiteral("0555"), QStringLiteral("654321"));
+        port->incoming = bytes({0x1B, 0x42, 0x00, 0x30, 0x31, 0x32, 0x33, 0x23});
+        ScriptedMessages shown;
+        QVERIFY(ClubExchange::readClubNumber(club(), link));
+        QCOMPARE(club().text(QStringLiteral("ClubID")), QStringLiteral("0123"));
+        QVERIFY(port->incoming.isEmpty());
     }
 
     void cancelAfterReadKeepsClubNumber()

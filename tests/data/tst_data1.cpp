@@ -131,6 +131,37 @@ private slots:
         QVERIFY(D1->TVlucht1->id() >= 50);
     }
 
+    // The first start names the countries and the club in the language
+    // chosen at that start; the club stands in the first country, Belgium.
+    void freshInstallationSpeaksTheChosenLanguage_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QString>("club");
+        QTest::addColumn<QString>("belgium");
+        QTest::addColumn<QString>("hungary");
+        QTest::newRow("English") << 2000 << "My club" << "Belgium" << "Hungary";
+        QTest::newRow("French") << 3000 << "Mon club" << "Belgique" << "Hongrie";
+        QTest::newRow("Hungarian") << 6000 << "Saját egyesület" << "Belgium" << "Magyarország";
+        QTest::newRow("Czech") << 7000 << "Můj klub" << "Belgie" << "Maďarsko";
+    }
+    void freshInstallationSpeaksTheChosenLanguage()
+    {
+        QFETCH(int, base);
+        QFETCH(QString, club);
+        QFETCH(QString, belgium);
+        QFETCH(QString, hungary);
+        setLanguageBase(base);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        setLanguageBase(englishBase);
+        QCOMPARE(D1->TMaatschappij->text(QStringLiteral("Naam1")), club);
+        QVERIFY(D1->TLanden->locate(QStringLiteral("ID"), D1->TMaatschappij->value(QStringLiteral("LandID"))));
+        QCOMPARE(D1->TLanden->text(QStringLiteral("Land")), belgium);
+        QVERIFY(D1->TLanden->locate(QStringLiteral("Land"), hungary));
+        QVERIFY(!D1->TLanden->locate(QStringLiteral("Land"), QStringLiteral("Czech Republic")) || base == englishBase);
+    }
+
     void existingDatabaseIsKept()
     {
         TempData data;

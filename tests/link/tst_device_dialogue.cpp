@@ -12,7 +12,9 @@
 namespace {
 constexpr int Belgium = 0, International = 3, Taiwan = 5;
 
-QString plain(int n) { return LangString(n); }
+// A language string; -1 stands for the user's Escape, told in a fixed text.
+const QString Stopped = QStringLiteral("Communication stopped!");
+QString plain(int n) { return n == -1 ? Stopped : LangString(n); }
 } // namespace
 
 class TestDeviceDialogue : public QObject {
@@ -153,7 +155,7 @@ private slots:
         QTest::addColumn<int>("softwareType");
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("accepted");
-        QTest::addColumn<int>("text"); // 0: nothing shown
+        QTest::addColumn<int>("text"); // 0: nothing shown; -1: the user's Escape
         QTest::addColumn<bool>("endOfData");
 
         QTest::addRow("wake O") << 1 << QByteArray("O") << true << 0 << false;
@@ -163,8 +165,8 @@ private slots:
         QTest::addRow("wake C") << 1 << QByteArray("C") << false << 30 << false;
         QTest::addRow("wake G") << 1 << QByteArray("G") << false << 31 << false;
         QTest::addRow("wake FF") << 1 << bytes({0xFF}) << false << 29 << false;
-        QTest::addRow("wake nothing (Escape)") << 1 << QByteArray() << false << 29 << false;
-        QTest::addRow("wake zeros then Escape") << 1 << QByteArray(3, '\0') << false << 29 << false;
+        QTest::addRow("wake nothing (Escape)") << 1 << QByteArray() << false << -1 << false;
+        QTest::addRow("wake zeros then Escape") << 1 << QByteArray(3, '\0') << false << -1 << false;
         QTest::addRow("wake other") << 1 << QByteArray("x") << false << 32 << false;
         QTest::addRow("wake 1") << 1 << bytes({0x01}) << false << 32 << false;
 
@@ -178,10 +180,10 @@ private slots:
         QTest::addRow("escape 1") << 0 << bytes({0x1B, 0x42, 1}) << false << 32 << false;
         QTest::addRow("escape 4") << 0 << bytes({0x1B, 0x42, 4}) << false << 32 << false;
         QTest::addRow("escape 36") << 0 << bytes({0x1B, 0x42, 36}) << false << 32 << false;
-        QTest::addRow("escape no status (Escape)") << 0 << bytes({0x1B, 0x42}) << false << 29 << false;
+        QTest::addRow("escape no status (Escape)") << 0 << bytes({0x1B, 0x42}) << false << -1 << false;
         QTest::addRow("escape not ESC") << 0 << bytes({0x00, 0x1B, 0x42, 0}) << false << 29 << false;
         QTest::addRow("escape not B") << 0 << bytes({0x1B, 0x41, 0}) << false << 29 << false;
-        QTest::addRow("escape nothing (Escape)") << 0 << QByteArray() << false << 29 << false;
+        QTest::addRow("escape nothing (Escape)") << 0 << QByteArray() << false << -1 << false;
     }
     void readAck()
     {
@@ -215,7 +217,7 @@ private slots:
         ScriptedMessages shown;
         QVERIFY(link.Open(0));
         QVERIFY(!link.ReadAck());
-        QCOMPARE(shown.texts(), QStringList{LangString(29)});
+        QCOMPARE(shown.texts(), QStringList{Stopped});
         QVERIFY(link.failed);
     }
 
@@ -268,7 +270,7 @@ private slots:
         ScriptedMessages shown;
         QVERIFY(link.Open(0));
         QVERIFY(!link.VerifyChecksum());
-        QCOMPARE(shown.texts(), QStringList{LangString(37)});
+        QCOMPARE(shown.texts(), QStringList{Stopped});
     }
 
     void awaitReplySkipsBytesBeforeEsc()
@@ -307,6 +309,27 @@ private slots:
         port->incoming = bytes({0x1B, 0x42, status});
         QVERIFY(!link.AwaitReply());
         QCOMPARE(link.endOfData, status == 5);
+        QCOMPARE(shown.texts(), text ? QStringList{LangString(text)} : QStringList{});
+    }
+
+    // A reading answered with status 0xFF was stopped with "C" at the
+    // device: no message; any other refusal is shown as ever.
+    void awaitReadingStoppedAtDevice_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("text");
+        QTest::addRow("FF") << 0xFF << 0;
+        QTest::addRow("34") << 34 << 36;
+    }
+    void awaitReadingStoppedAtDevice()
+    {
+        QFETCH(int, status);
+        QFETCH(int, text);
+        ScriptedMessages shown;
+        QVERIFY(link.Open(0));
+        port->incoming = bytes({0x1B, 0x42, status});
+        QVERIFY(!link.AwaitReading());
+        QCOMPARE(link.stoppedAtDevice, status == 0xFF);
         QCOMPARE(shown.texts(), text ? QStringList{LangString(text)} : QStringList{});
     }
 
@@ -356,7 +379,7 @@ private slots:
             << 0 << bytes({0x1B, 0x42, 0x00, 0x30, 0x31, 0x32, 0x33, 0x23}) << true << QStringList{portal}
             << QStringList{"plain"};
         QTest::addRow("escape silent")
-            << 0 << QByteArray() << false << QStringList{LangString(29), noAnswer} << QStringList{"plain", "plain"};
+            << 0 << QByteArray() << false << QStringList{Stopped, noAnswer} << QStringList{"plain", "plain"};
         QTest::addRow("escape slave not connected")
             << 4 << bytes({0x1B, 0x42, 33}) << false << QStringList{LangString(35), noAnswer}
             << QStringList{"plain", "plain"};

@@ -114,6 +114,40 @@ private slots:
         QCOMPARE(port.read(buffer.data(), count), -1);
     }
 
+    // Opening the port that is still open keeps its handle, yet leaves
+    // nothing of the last reply for the next one.
+    void reopenClearsWhatCameBefore()
+    {
+        QVERIFY(startSimulator({QStringLiteral("--type"), QStringLiteral("0")}));
+        const QString device = qEnvironmentVariable("LOFTMATE_PORT_COM1");
+        QSerialPortIO port;
+        QVERIFY(port.open(device));
+        QCOMPARE(port.write(bytes({0x1B, 0x41, 0x47, 0xA3})), 4); // G: 8 bytes come back
+        QTest::qWait(200);
+        QVERIFY(port.reopen(device));
+        char b = 0;
+        QCOMPARE(port.read(&b, 1), 0);
+        QCOMPARE(port.write(bytes({0x1B, 0x41, 0x47, 0xA3})), 4);
+        QByteArray reply(8, '\0');
+        QCOMPARE(port.read(reply.data(), 8), 8);
+        QCOMPARE(reply.left(3), bytes({0x1B, 0x42, 0x00}));
+    }
+
+    // Paced, the device's bytes come at the line rate: 11 bit times at
+    // 9600 baud, 1.146 ms a byte.
+    void pacedReplyTakesTheLineTime()
+    {
+        QVERIFY(startSimulator({QStringLiteral("--type"), QStringLiteral("0"), QStringLiteral("--pace")}));
+        QSerialPortIO port;
+        QVERIFY(port.open(qEnvironmentVariable("LOFTMATE_PORT_COM1")));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(port.write(bytes({0x1B, 0x41, 0x47, 0xA3})), 4);
+        QByteArray reply(8, '\0');
+        QCOMPARE(port.read(reply.data(), 8), 8);
+        QVERIFY2(clock.nsecsElapsed() >= 8 * 11 * 1000000000LL / 9600, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void missingDeviceDoesNotOpen()
     {
         qputenv("LOFTMATE_PORT_COM1", dir.filePath(QStringLiteral("no-such-port")).toLocal8Bit());
@@ -146,7 +180,7 @@ private slots:
     {
         QTest::addColumn<int>("softwareType");
         QTest::addColumn<QStringList>("texts");
-        QTest::addRow("escape dialogue") << 0 << QStringList{LangString(29), LangString(25)};
+        QTest::addRow("escape dialogue") << 0 << QStringList{QStringLiteral("Communication stopped!"), LangString(25)};
         QTest::addRow("wake-word dialogue") << 6 << QStringList{LangString(28)};
     }
     void silentDeviceEndedByEscape()

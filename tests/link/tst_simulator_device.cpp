@@ -208,7 +208,8 @@ private slots:
         QCOMPARE(sent, framed(QByteArrayLiteral("O") + bytes({0, 2}) + entry + entry));
     }
 
-    void handsALicenceBackWithoutItsSlash()
+    // The unit keeps what it is sent: the licence comes back as it went, "/" and all.
+    void handsTheLicenceBackAsSent()
     {
         Device d(Dialogue::Wake);
         d.softwareType = 6;
@@ -217,7 +218,7 @@ private slots:
         feed(d, framed(QByteArrayLiteral("KWRL") + record));
         sent.clear();
         feed(d, framed(QByteArrayLiteral("KWRl")));
-        QCOMPARE(sent, framed(QByteArrayLiteral("O") + QByteArrayLiteral("0123456").leftJustified(102, '\0')));
+        QCOMPARE(sent, framed(QByteArrayLiteral("O") + record));
     }
 };
 

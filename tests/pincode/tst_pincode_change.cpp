@@ -1,6 +1,8 @@
 // Changing the PIN code: what counts as a code, the current-code check, the
 // shared log, and the log line and club record stored together or not at all.
 #include "club/ClubFixture.h"
+#include "base/Strings.h"
+#include "data/CursorModel.h"
 #include "data/Data1.h"
 #include "pincode/PincodeChange.h"
 
@@ -80,11 +82,41 @@ private slots:
         QCOMPARE(stored("logboek", "Datum", log().id()).toDate(), today);
     }
 
+    // The log's grid writes the date as the chosen language does.
+    void logDateInTheChosenLanguage_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Hungarian") << 6000 << QLocale(QLocale::Hungarian);
+        QTest::newRow("Czech") << 7000 << QLocale(QLocale::Czech);
+    }
+    void logDateInTheChosenLanguage()
+    {
+        QFETCH(int, base);
+        QFETCH(QLocale, locale);
+        const QDate day(2026, 12, 12);
+        QVERIFY(PincodeChange::change(club(), log(), QStringLiteral("654321"), day));
+        CursorModel model(&log());
+        int column = -1;
+        for (int c = 0; c < model.columnCount(); ++c)
+            if (model.headerData(c, Qt::Horizontal).toString() == QLatin1String("Datum"))
+                column = c;
+        QVERIFY(column >= 0);
+        setLanguageBase(base);
+        const QString shown = model.data(model.index(0, column)).toString();
+        setLanguageBase(englishBase);
+        QCOMPARE(shown, locale.toString(day, QLocale::ShortFormat));
+    }
+
     void changeDatesToday()
     {
+        // Run across midnight the change may date either day.
+        const QDate before = QDate::currentDate();
         QVERIFY(PincodeChange::change(club(), log(), QStringLiteral("654321")));
+        const QDate after = QDate::currentDate();
         log().first();
-        QCOMPARE(log().value(QStringLiteral("Datum")).toDate(), QDate::currentDate());
+        const QDate dated = log().value(QStringLiteral("Datum")).toDate();
+        QVERIFY2(dated == before || dated == after, qPrintable(dated.toString(Qt::ISODate)));
     }
 
     void twoClubsShareOneLog()

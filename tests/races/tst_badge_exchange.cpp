@@ -139,6 +139,20 @@ private slots:
         QVERIFY(!velmar().controlsDisabled());
     }
 
+    // Two names that differ only beyond Latin-1 would both go out as
+    // "?RBOTTYÁN": the first is refused by name before any byte is sent.
+    void aNameBeyondLatin1SendsNothing()
+    {
+        addRace(velmar(), QStringLiteral("B1"), QStringLiteral("BRUSSEL"));
+        addRace(velmar(), QStringLiteral("B2"), QString::fromUtf8("ŐRBOTTYÁN"));
+        addRace(velmar(), QStringLiteral("B3"), QString::fromUtf8("ŰRBOTTYÁN"));
+        ScriptedMessages shown;
+        QVERIFY(!sendList(velmar(), link));
+        QCOMPARE(shown.texts(), QStringList{LangString(1302).arg(QString::fromUtf8("ŐRBOTTYÁN"))});
+        QVERIFY(port->openedNames.isEmpty());
+        QCOMPARE(velmar().recordNo(), 2);
+    }
+
     void pendingEditIsPostedBeforeSending()
     {
         addRace(velmar(), QStringLiteral("B1"), QStringLiteral("OLD"));
@@ -157,7 +171,7 @@ private slots:
         QTest::addColumn<int>("text");
         QTest::addRow("checksum error while sending") << bytes({0x1B, 0x42, 32}) << 33;
         QTest::addRow("wrong checksum") << bytes({0x1B, 0x42, 0x00, 0x5E}) << 37;
-        QTest::addRow("no answer") << QByteArray() << 29;
+        QTest::addRow("no answer") << QByteArray() << -1; // the wait ended by Escape
     }
     void deviceErrorHidesTheBusyWindow()
     {
@@ -167,7 +181,7 @@ private slots:
         port->incoming = answer;
         ScriptedMessages shown;
         QVERIFY(!sendList(velmar(), link));
-        QCOMPARE(shown.texts(), QStringList{LangString(text)});
+        QCOMPARE(shown.texts(), QStringList{text < 0 ? QStringLiteral("Communication stopped!") : LangString(text)});
         QVERIFY(!shown.busyVisible);
         QCOMPARE(storedRaces("Vlucht2").size(), 2);
     }
@@ -286,6 +300,27 @@ private slots:
         QCOMPARE(pc().recordCount(), pcCount + 1);
         // The PC list holds 12 characters of a name.
         QCOMPARE(storedRaces("Vlucht1").last(), QStringLiteral("V1|VELMARNAMEOF|"));
+    }
+
+    // After Insert the new row is the current one: copied when it was
+    // filled in, nothing copied while it is empty.
+    void copyOneOfANewRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("filled in") << "NEW RACE";
+        QTest::addRow("left empty") << QString();
+    }
+    void copyOneOfANewRow()
+    {
+        QFETCH(QString, typed);
+        addRace(velmar(), QStringLiteral("V1"), QStringLiteral("SELECTED"));
+        velmar().first();
+        const QStringList pcRaces = storedRaces("Vlucht1");
+        QVERIFY(velmar().insert());
+        if (!typed.isEmpty())
+            velmar().setValue(QStringLiteral("VluchtNaam"), typed);
+        QCOMPARE(copyCurrent(velmar(), pc()), !typed.isEmpty());
+        QCOMPARE(storedRaces("Vlucht1"), typed.isEmpty() ? pcRaces : pcRaces + QStringList{"|" + typed + "|"});
     }
 
     void copyFromAnEmptyListDoesNothing()
@@ -431,12 +466,14 @@ private slots:
         QTest::addColumn<int>("shows");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("written");
-        QTest::addRow("no device") << QByteArray() << 0 << LangString(29) << frame('G');
+        QTest::addRow("no device") << QByteArray() << 0 << QStringLiteral("Communication stopped!") << frame('G');
         QByteArray badClub = reply("0123");
         badClub.back() = char(badClub.back() + 1);
         QTest::addRow("club identity checksum") << badClub << 0 << LangString(37) << frame('G');
         QTest::addRow("Escape at the antenna") << reply("0123") << 1 << QStringLiteral("Communication stopped!")
                                                << frame('G') + frame('S');
+        QTest::addRow("C at the device") << reply("0123") + bytes({0x1B, 0x42, 0xFF, 0x5C}) << 1 << QString()
+                                         << frame('G') + frame('S');
         QTest::addRow("device error") << reply("0123") + bytes({0x1B, 0x42, 34}) << 1 << LangString(36)
                                       << frame('G') + frame('S');
         QByteArray badBadge = reply("ABCDEFGH");
@@ -456,7 +493,7 @@ private slots:
         QVERIFY(!readBadge(pc(), link));
         QCOMPARE(window.shows, shows);
         QCOMPARE(window.hides, shows);
-        QCOMPARE(messages.texts(), QStringList{text});
+        QCOMPARE(messages.texts(), text.isEmpty() ? QStringList() : QStringList{text});
         QCOMPARE(port->written, written);
         QCOMPARE(pc().state(), Cursor::State::Browse);
         QCOMPARE(pc().text(QStringLiteral("Badge")), QString());

@@ -84,6 +84,19 @@ private slots:
         QVERIFY(port->written.contains(char(1) + QByteArrayLiteral("ABCDEFGHIJKL") + '\0' + char(0)));
     }
 
+    // One byte a character on the line: a name the device cannot take is
+    // refused, named, before any byte goes out.
+    void aNameBeyondLatin1SendsNothing()
+    {
+        const QString name = QString::fromUtf8("ŐRBOTTYÁN");
+        setRace(5, name, true);
+        ScriptedMessages shown;
+        QVERIFY(!SendRaceList(races(), link));
+        QCOMPARE(shown.texts(), QStringList{LangString(1302).arg(name)});
+        QVERIFY(port->written.isEmpty());
+        QVERIFY(port->openedNames.isEmpty());
+    }
+
     void aListOfOtherThan96RacesSendsNothing()
     {
         races().last();

@@ -190,6 +190,17 @@ private slots:
         QCOMPARE(r.exitCode, 1);
     }
 
+    // A folder without a database has no software type chosen: said without
+    // making a database to find it out.
+    void emptyFolderStaysEmpty()
+    {
+        const Run r = run({QStringLiteral("--port"), QStringLiteral("/dev/null"), QStringLiteral("--any-race"),
+                           QStringLiteral("--out"), path("x.txt")});
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY2(r.errors.contains(QStringLiteral("none chosen yet")), qPrintable(r.errors));
+        QCOMPARE(QDir(data->folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
     void refusedCalls_data()
     {
         QTest::addColumn<int>("softwareType");

@@ -3,6 +3,7 @@
 // a unit failing at any step adds nothing to it.
 #include "ReadoutFixture.h"
 #include "UnitFeeder.h"
+#include "common/FileSizeLimit.h"
 #include "base/Strings.h"
 #include "link/Communicatie.h"
 #include "link/ScriptedPort.h"
@@ -48,6 +49,16 @@ class TestReadoutSimulator : public QObject {
         link.settings = [this] { return LinkSettings{type, 0}; };
         return sim.start({QStringLiteral("--type"), QString::number(type), QStringLiteral("--flights"), writeUnit(unit)},
                          dir.filePath(QStringLiteral("sim.log")));
+    }
+
+    // One flight of fancier JAN with `count` clocked pigeons, numbered from 0.
+    bool startWithPigeons(int count)
+    {
+        QJsonArray pigeons;
+        for (int i = 0; i < count; ++i)
+            pigeons.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
+                                  QStringLiteral("1"), QStringLiteral("T001")));
+        return startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), pigeons));
     }
 
     QByteArray fileBytes() const
@@ -130,6 +141,10 @@ private slots:
         QCOMPARE(fileBytes(), header + block);
         QCOMPARE(feeder.texts(), texts);
         QCOMPARE(feeder.shown.busyVisible, false);
+        // The question before each unit, under its own caption.
+        for (const ScriptedMessages::Shown &s : std::as_const(feeder.shown.shown))
+            if (s.text == QLatin1String("Connect device to read out"))
+                QCOMPARE(s.caption, QStringLiteral("Reading out data"));
     }
 
     // A fault at each step: nothing of that unit in the file, and the same
@@ -147,7 +162,7 @@ private slots:
         QTest::addRow("fancier cut short") << 5 << QByteArray("unit cut l 50") << QStringList{LangString(29)};
         QTest::addRow("fancier refused") << 5 << QByteArray("unit fault l status 34") << QStringList{LangString(36)};
         QTest::addRow("flight list checksum") << 3 << QByteArray("unit fault v badsum") << QStringList{LangString(37)};
-        QTest::addRow("flight list silent") << 3 << QByteArray("unit fault v silence") << QStringList{LangString(29)};
+        QTest::addRow("flight list silent") << 3 << QByteArray("unit fault v silence") << QStringList{stopped};
         QTest::addRow("flight list breaks off") << 3 << QByteArray("unit cut v 86") << QStringList{stopped};
         QTest::addRow("flight record cut short") << 5 << QByteArray("unit cut v 40") << QStringList{LangString(29)};
         QTest::addRow("pigeon list refused") << 3 << QByteArray("unit fault g status 67") << QStringList{LangString(30)};
@@ -255,12 +270,7 @@ private slots:
     {
         QFETCH(int, records);
         QFETCH(bool, read);
-        QJsonArray pigeons;
-        for (int i = 0; i < records; ++i)
-            pigeons.append(pigeon(QString::number(i).rightJustified(10, QLatin1Char('0')), QStringLiteral(" "),
-                                  QStringLiteral("1"), QStringLiteral("T001")));
-        QVERIFY2(startWith(unit({flight(QStringLiteral("RACE 1"), 1)}, QStringLiteral("JAN"), QStringLiteral("BE1234567"), pigeons)),
-                 "loftmate-sim did not start");
+        QVERIFY2(startWithPigeons(records), "loftmate-sim did not start");
         UnitFeeder feeder(1);
         QVERIFY(readout(QString()));
         const QList<QByteArray> lines = fileBytes().split('\n');
@@ -297,6 +307,41 @@ private slots:
         QVERIFY(!r.run(QStringLiteral("/dev/full"), FlightDataReadout::FileMode::Overwrite));
         QCOMPARE(feeder.texts(), QStringList{QStringLiteral("Can't write to the file!")});
         QCOMPARE(feeder.connected, 0);
+    }
+
+    // The disk runs full in the middle of a unit: the file stays exactly
+    // as it was before that unit, also after space returns and the file is
+    // closed (a block held back in a buffer would reach the file then).
+    void unitOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("pigeons");
+        QTest::addRow("block below the file buffer") << 3;
+        QTest::addRow("block above the file buffer") << 400;
+    }
+    void unitOnAFullDisk()
+    {
+        QFETCH(int, pigeons);
+        QVERIFY2(startWithPigeons(pigeons), "loftmate-sim did not start");
+        const QByteArray before = header + "1123456001JAN  AN EARLIER UNIT\r\n";
+        {
+            QFile f(outPath());
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(before), before.size());
+        }
+        UnitFeeder feeder(1);
+        {
+            // Room for the serial port's lock file, not for a whole unit.
+            FileSizeLimit fullDisk(before.size() + 200);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            FlightDataReadout r(link, QString());
+            r.today = [] { return raceDay; };
+            QVERIFY(r.run(outPath(), FlightDataReadout::FileMode::Append));
+            QCOMPARE(fileBytes(), before);
+            fullDisk.lift();
+        }
+        QVERIFY2(feeder.texts().contains(QStringLiteral("Can't write to the file!")), qPrintable(feeder.texts().join(" / ")));
+        QCOMPARE(fileBytes(), before);
     }
 
     void portMissingReportedAtOnce()

@@ -3,6 +3,7 @@
 // mark, the colour column, page breaks and empty reports, and the card
 // print's filter on the current fancier.
 #include "base/Strings.h"
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "reports/RepLiefhebber.h"
@@ -266,6 +267,28 @@ private slots:
         QCOMPARE(next, 300);
     }
 
+    // A disk that runs full while the PDF is written: no page count, and
+    // the older file of that name stays as it was.
+    void pdfOnAFullDiskKeepsTheOlderFile()
+    {
+        janssens();
+        const QString file = pdf("card-on-full-disk");
+        {
+            QFile older(file);
+            QVERIFY(older.open(QIODevice::WriteOnly));
+            older.write("older");
+        }
+        {
+            FileSizeLimit fullDisk(1000);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            QCOMPARE(card->exportPdf(file), 0);
+        }
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("older"));
+    }
+
     void emptyReportsGiveNoPages()
     {
         QCOMPARE(list->exportPdf(pdf("empty-list")), 0);
@@ -349,6 +372,28 @@ private slots:
                                      "Coördinaten", "Opmerking:", "Bondsring", "Duivin"})
             QVERIFY2(page.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!page.contains(QStringLiteral("FeRing")));
+    }
+
+    // The printed date is written as the chosen language writes dates.
+    void cardDateInTheChosenLanguage_data()
+    {
+        QTest::addColumn<int>("base");
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("Hungarian") << 6000 << QLocale(QLocale::Hungarian);
+        QTest::newRow("French") << 3000 << QLocale(QLocale::French);
+        QTest::newRow("Czech") << 7000 << QLocale(QLocale::Czech);
+    }
+    void cardDateInTheChosenLanguage()
+    {
+        QFETCH(int, base);
+        QFETCH(QLocale, locale);
+        janssens();
+        setLanguageBase(base);
+        QCOMPARE(card->exportPdf(pdf("date")), 1);
+        const QString page = pages(pdf("date")).value(0);
+        const QString today = locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+        QVERIFY(today != QLocale(QLocale::English).toString(QDate::currentDate(), QLocale::ShortFormat));
+        QVERIFY2(page.contains(today), qPrintable(today + QLatin1Char('\n') + page));
     }
 
     // Forty rings: two pages, each with the fancier's record above its rings.

@@ -175,6 +175,32 @@ private slots:
         QVERIFY(keys.queries < 10);
     }
 
+    // A line that keeps sending zero bytes after the block: Escape ends the
+    // reading at once, and without Escape the zeros are not read for ever.
+    void zerosAfterTheBlock_data()
+    {
+        QTest::addColumn<QList<int>>("pressedAt");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("Escape") << QList<int>{3} << QStringList();
+        QTest::newRow("no Escape") << QList<int>() << QStringList{LangString(29)};
+    }
+    void zerosAfterTheBlock()
+    {
+        QFETCH(QList<int>, pressedAt);
+        QFETCH(QStringList, texts);
+        useType(6);
+        const int zeros = 20000;
+        port->incoming = QByteArray("OO") + bytes({0x6C, 0x21, 0xCB, 0x02, 0x00, 0x00}) + QByteArray(zeros, '\0');
+        ScriptedMessages shown;
+        KeyScript keys;
+        keys.pressedAt = pressedAt;
+        QByteArray read;
+        QVERIFY(!AntennaReading::ReadChipAtAntenna(link, 6, read));
+        QCOMPARE(shown.texts(), texts);
+        QVERIFY(!window->visible);
+        QVERIFY(port->incoming.size() > zeros / 2); // stopped long before the last zero
+    }
+
     void refusedCommandShowsNoWindow()
     {
         useType(1);
@@ -483,6 +509,37 @@ private slots:
         QVERIFY(AntennaReading::ReadRing(link, Mode::Read));
         QCOMPARE(D1->TRingen->text(QStringLiteral("ELRing")), QStringLiteral("ABC"));
         D1->TRingen->cancel();
+    }
+
+    // No code at all (zero bytes or zeros) would match every ring without a
+    // chip: the reading has failed, and the ring is left as it was.
+    void emptyChipCodeIsAFailedReading_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::newRow("zero bytes") << QByteArray(8, '\0');
+        QTest::newRow("zeros") << QByteArray("00000000");
+    }
+    void emptyChipCodeIsAFailedReading()
+    {
+        QFETCH(QByteArray, code);
+        useType(5);
+        addFancier(QStringLiteral("PEETERS"));
+        addRing(D1->TRingenInt, QStringLiteral("BE-98-1111111"));
+        addRing(D1->TRingenInt, QStringLiteral("BE-98-2222222"));
+        port->onWrite = [&](ScriptedPort &p, const QByteArray &) {
+            if (p.written.endsWith(AntennaScript::clubNumberFrame()))
+                p.incoming += AntennaScript::framed(bytes({0x1B, 0x42, 0x00}) + "0123");
+            else if (p.written.endsWith(AntennaScript::framed(QByteArray("\x1b" "AE"))))
+                p.incoming += AntennaScript::framed(bytes({0x1B, 0x42, 0x00}) + code);
+        };
+        ScriptedMessages shown;
+        KeyScript keys;
+        D1->TRingenInt->first();
+        QVERIFY(D1->TRingenInt->edit());
+        QVERIFY(!AntennaReading::ReadRing(link, Mode::Read));
+        QCOMPARE(shown.texts(), QStringList{LangString(1304)});
+        QCOMPARE(D1->TRingenInt->text(QStringLiteral("ELRing")), QString());
+        D1->TRingenInt->cancel();
     }
 
     // A failed reading leaves the ring as it was and says why once.

@@ -61,31 +61,41 @@ private slots:
     void init() { QVERIFY(dir.isValid()); }
     void cleanup() { stopDevice(); }
 
+    // "C" at the device ends the run without a message, in both dialogues
+    // (an escape device answers status 0xFF), with or without the header
+    // that the wake-word devices may send before the chip and before "C".
     void readingRun_data()
     {
         QTest::addColumn<int>("type");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("type 1") << 1 << QStringList();
-        QTest::newRow("type 2") << 2 << QStringList();
-        QTest::newRow("type 6") << 6 << QStringList();
-        // "C" at an escape device ends the reading with status 0xFF.
-        QTest::newRow("type 0") << 0 << QStringList{LangString(29)};
-        QTest::newRow("type 5") << 5 << QStringList{LangString(29)};
+        QTest::addColumn<bool>("header");
+        QTest::newRow("type 1") << 1 << false;
+        QTest::newRow("type 2") << 2 << false;
+        QTest::newRow("type 6") << 6 << false;
+        QTest::newRow("type 0") << 0 << false;
+        QTest::newRow("type 5") << 5 << false;
+        QTest::newRow("type 1, header") << 1 << true;
+        QTest::newRow("type 2, header") << 2 << true;
+        QTest::newRow("type 3, header") << 3 << true;
+        QTest::newRow("type 6, header") << 6 << true;
     }
     void readingRun()
     {
         QFETCH(int, type);
-        QFETCH(QStringList, messages);
+        QFETCH(bool, header);
         start(type);
+        if (header)
+            QCOMPARE(sim.tell("antenna header"), QStringLiteral("antenna replies header"));
+        // After the block zero bytes are skipped: a chip read there does not begin with one.
+        const QString second = header ? E : B;
         hold(QStringLiteral("chip ") + A);
-        hold(QStringLiteral("chip ") + B);
+        hold(QStringLiteral("chip ") + second);
         hold(QStringLiteral("C"));
         rings(type)->first();
         ScriptedMessages shown;
         TestKeys keys;
         ReadingRun{link}.run();
-        QCOMPARE(shown.texts(), messages);
-        QCOMPARE(storedRings(fancier, international(type), QStringLiteral("ELRing")), (QStringList{A, B}));
+        QCOMPARE(shown.texts(), QStringList());
+        QCOMPARE(storedRings(fancier, international(type), QStringLiteral("ELRing")), (QStringList{A, second}));
         QVERIFY(!rings(type)->isEditing());
     }
 

@@ -150,15 +150,23 @@ private slots:
         QTest::addColumn<QStringList>("elRings");
         QTest::addColumn<QStringList>("hens");
         QTest::addColumn<QStringList>("colors");
+        QTest::addColumn<QByteArray>("licenceSent");
+        QTest::addColumn<QString>("licence");
         const QByteArray national = QByteArray("BE98") + "000" + "1234567" + 'V' + bytes({0x0A, 0x1B, 0x2C, 0x3D, 0x00})
             + QByteArray("NL05") + "000" + "7654321" + ' ' + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00});
         QTest::addRow("type 1") << 1 << national << QStringList{"BE-98-1234567", "NL-05-7654321"}
-                                << QStringList{"0A1B2C3D", "0012ABFF"} << QStringList{"1", "0"} << QStringList{};
+                                << QStringList{"0A1B2C3D", "0012ABFF"} << QStringList{"1", "0"} << QStringList{}
+                                << QByteArray("01234567") << "0123/4567";
         const QByteArray international = QByteArray("NL") + '\0' + "05" + padded("1234567", 16) + ' ' + padded("BLUE", 4)
             + bytes({0x00, 0x12, 0xAB, 0xFF, 0x00}) + QByteArray("DV") + '\0' + "03" + padded("0123456789ABCDEF", 16) + 'Q'
             + "GREY" + bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00});
         QTest::addRow("type 3") << 3 << international << QStringList{"NL-05-1234567", "DV-03-0123456789ABCDEF"}
-                                << QStringList{"0012ABFF", "FFFFFFFF"} << QStringList{"0", "1"} << QStringList{"BLUE", "GREY"};
+                                << QStringList{"0012ABFF", "FFFFFFFF"} << QStringList{"0", "1"} << QStringList{"BLUE", "GREY"}
+                                << QByteArray("01234567") << "0123/4567";
+        // Type 6 sends the licence as entered: a "/" it holds is not doubled.
+        QTest::addRow("type 6") << 6 << international << QStringList{"NL-05-1234567", "DV-03-0123456789ABCDEF"}
+                                << QStringList{"0012ABFF", "FFFFFFFF"} << QStringList{"0", "1"} << QStringList{"BLUE", "GREY"}
+                                << QByteArray("0123/456") << "0123/456";
     }
     void lists()
     {
@@ -168,8 +176,10 @@ private slots:
         QFETCH(QStringList, elRings);
         QFETCH(QStringList, hens);
         QFETCH(QStringList, colors);
+        QFETCH(QByteArray, licenceSent);
+        QFETCH(QString, licence);
         setUp(type);
-        port->incoming = wakeReply(recordL("01234567")) + wakeReply(count(2) + entries);
+        port->incoming = wakeReply(recordL(licenceSent)) + wakeReply(count(2) + entries);
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
         QVERIFY(FancierDownload::download(link));
@@ -184,7 +194,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("Geslacht")), hens);
         if (!colors.isEmpty())
             QCOMPARE(stored(QStringLiteral("Color")), colors);
-        QCOMPARE(D1->TSpeler->text(QStringLiteral("Licentie")), QStringLiteral("0123/4567"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Licentie")), licence);
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("PEETERS"));
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Gemeente")), QStringLiteral("LEUVEN"));
         QVERIFY(shown.busyProgress.contains(qMakePair(2, 2)));
@@ -268,7 +278,7 @@ private slots:
         shown.answer(Answer::Yes);
         QVERIFY(!FancierDownload::download(link));
         QCOMPARE(shown.shown.at(1).kind, ScriptedMessages::Shown::Error);
-        QCOMPARE(shown.lastText(), FancierDownload::unchangedText());
+        QCOMPARE(shown.lastText(), FancierDownload::notStoredText());
         QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
         QCOMPARE(shownRings(rings()), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
     }

@@ -75,9 +75,9 @@ private slots:
                                 << QByteArray("12345672") << QByteArray("0A1B2C3DBE-98-1234567 ");
         QTest::addRow("type 4") << 4 << "AB123456" << QStringList{"UAE98-1234567", "0A1B2C3D", "0"}
                                 << QByteArray("AB123456") << QByteArray("0A1B2C3DUAE-98-1234567 ");
-        // Type 5 sends its international list in the national layout: the
-        // ring number cut to 13 characters, a chip ring of any length.
-        QTest::addRow("type 5") << 5 << "123456/72" << QStringList{"NL-05-1234567890", "ABC123", "1"}
+        // Type 5 sends its international list in the national layout: a
+        // ring number of 13 characters, a chip ring of any length.
+        QTest::addRow("type 5") << 5 << "123456/72" << QStringList{"NL-05-1234567", "ABC123", "1"}
                                 << QByteArray("12345672") << (QByteArray("ABC123") + '\0' + '\0' + "NL-05-1234567V");
     }
     void ringByRingBytes()
@@ -193,6 +193,8 @@ private slots:
                                                << notCorrect("UAE98-1234567", "0A1B2C3D");
         QTest::addRow("type 4, dash missing") << 4 << "AB123456" << QStringList{"UAE-981234567", "0A1B2C3D"}
                                               << notCorrect("UAE-981234567", "0A1B2C3D");
+        QTest::addRow("type 5, ring number longer than its record") << 5 << "123456/72"
+            << QStringList{"DV-03-0123456789ABCDEF", "0A1B2C3D"} << notCorrect("DV-03-0123456789ABCDEF", "0A1B2C3D");
         QTest::addRow("international, year not digits") << 6 << "0123/456" << QStringList{"NL-0X-1234567", "0A1B2C3D"}
                                                         << notCorrect("NL-0X-1234567", "0A1B2C3D");
         QTest::addRow("wrong check digits") << 0 << "123456/73" << QStringList{} << LangString(142);
@@ -284,17 +286,26 @@ private slots:
         QVERIFY(port->written.isEmpty());
     }
 
+    void aDeviceErrorAtTheSecondRingEndsTheUpload_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("no answer from the unit") << 34 << LangString(36);
+        // The unit took the first ring only: the user is told.
+        QTest::addRow("no more records") << 5 << LangString(1300);
+    }
     void aDeviceErrorAtTheSecondRingEndsTheUpload()
     {
+        QFETCH(int, status);
+        QFETCH(QString, message);
         setUp(0, QStringLiteral("123456/72"));
         addRing(rings(), QStringLiteral("BE-97-7654321"), QStringLiteral("00000001"));
         addRing(rings(), QStringLiteral("BE-98-1234567"), QStringLiteral("0A1B2C3D"));
         addRing(rings(), QStringLiteral("BE-99-1234567"), QStringLiteral("0A1B2C3E"));
-        const QByteArray noAnswerFromSlave = bytes({0x1B, 0x42, 34});
-        port->incoming = escClubNumber() + Accepted + Accepted + noAnswerFromSlave;
+        port->incoming = escClubNumber() + Accepted + Accepted + bytes({0x1B, 0x42, status});
         ScriptedMessages shown;
         QVERIFY(!FancierUpload::upload(link));
-        QCOMPARE(shown.texts(), QStringList{LangString(36)});
+        QCOMPARE(shown.texts(), QStringList{message});
         QVERIFY(!shown.busyVisible);
         // Nothing after the refused ring: no third ring, no closing command.
         QVERIFY(port->written.endsWith(frame('O', position(1) + "0A1B2C3DBE-98-1234567 ")));

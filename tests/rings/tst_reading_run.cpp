@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(device.readings, 6);
         QCOMPARE(repaints, 5);
         // "C" at an escape device ends the reading with status 0xFF, a time-out.
-        QCOMPARE(shown.texts(), type == 5 ? QStringList{LangString(29)} : QStringList());
+        QCOMPARE(shown.texts(), QStringList());
         QVERIFY(!rings(type)->isEditing());
     }
 
@@ -192,8 +192,8 @@ private slots:
         LateEscape escape;
         ReadingRun{link}.run();
         QCOMPARE(chips(0), (QStringList{QString(), QString(), QString(), QString(), A}));
-        // "C" at the escape device ends the reading with status 0xFF.
-        QCOMPARE(shown.texts(), QStringList{LangString(29)});
+        // "C" at the escape device ends the reading with status 0xFF, silently.
+        QCOMPARE(shown.texts(), QStringList());
     }
 
     void belgianRunWithInvalidLicence()
@@ -356,6 +356,29 @@ private slots:
         QCOMPARE(shown.texts(), QStringList{QStringLiteral("Delete ring BE-98-0000001")});
         QCOMPARE(storedRings(fancier).size(), 4);
         QVERIFY(!storedRings(fancier).contains(QStringLiteral("BE-98-0000001")));
+    }
+
+    // The fancier's own edits are the screen's to save or cancel: the
+    // search leaves them pending.
+    void findRunLeavesTheFancierEdit()
+    {
+        fiveRings(1);
+        QVERIFY(D1->TSpeler->edit());
+        D1->TSpeler->setValue(QStringLiteral("Naam"), QStringLiteral("JANSSENS"));
+        AntennaScript device{*port, 1};
+        device.pigeons = {AntennaScript::keyC()};
+        device.attach();
+        ScriptedMessages shown;
+        LateEscape escape;
+        findRings(link);
+        QCOMPARE(D1->TSpeler->state(), Cursor::State::Edit);
+        D1->TSpeler->cancel();
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("PEETERS"));
+        QSqlQuery q = D1->db().prepare(QStringLiteral("SELECT Naam FROM Speler WHERE ID = ?"));
+        q.addBindValue(fancier);
+        D1->db().exec(q);
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("PEETERS"));
     }
 };
 

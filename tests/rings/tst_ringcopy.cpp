@@ -1,3 +1,4 @@
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "data/RecordRules.h"
@@ -115,15 +116,18 @@ private slots:
         QVERIFY(storedRings(to).isEmpty());
     }
 
-    void toHimselfDoublesHisList()
+    // A copy onto the fancier himself would only double his list.
+    void toHimselfIsRefused()
     {
         setSoftwareType(0);
         const int jan = addFancier(QStringLiteral("JANSSENS"));
         addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
         addRing(D1->TRingen, QStringLiteral("BE-98-7654321"));
-        QVERIFY(copyRingsToFancier(jan));
-        QCOMPARE(storedRings(jan).size(), 4);
-        QCOMPARE(D1->TRingen->recordCount(), 4);
+        ScriptedMessages shown;
+        QVERIFY(!copyRingsToFancier(jan));
+        QCOMPARE(shown.texts(), QStringList{LangString(1301)});
+        QCOMPARE(storedRings(jan).size(), 2);
+        QCOMPARE(D1->TRingen->recordCount(), 2);
     }
 
     void noRingsCopiesNothing()

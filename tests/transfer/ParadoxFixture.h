@@ -106,4 +106,38 @@ inline void write(const QString &fileName, const TableDef &table, const QList<QV
     PX_close(doc);
     PX_delete(doc);
 }
+// Places in a written file, for tests that damage it: the header's record
+// count, the encryption word of a password-protected table, a field's type
+// byte (its size follows) and the start of a data block (its next block,
+// then at +4 the bytes its records take beyond the first).
+constexpr qint64 RecordCountAt = 0x06;
+constexpr qint64 SecondEncryptionAt = 0x5C;
+inline qint64 fieldTypeAt(int field) { return 0x78 + 2 * field; }
+
+inline QByteArray readAt(const QString &fileName, qint64 at, qint64 length)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(at))
+        qFatal("cannot read %s", qPrintable(fileName));
+    return file.read(length);
+}
+
+inline qint64 blockAt(const QString &fileName, int block)
+{
+    const QByteArray head = readAt(fileName, 0, 6);
+    const qint64 headerSize = quint8(head.at(2)) | quint8(head.at(3)) << 8;
+    return headerSize + qint64(block - 1) * quint8(head.at(5)) * 1024;
+}
+
+// Writes `value` little-endian in `bytes` bytes at `at`.
+inline void patch(const QString &fileName, qint64 at, quint32 value, int bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(at))
+        qFatal("cannot patch %s", qPrintable(fileName));
+    QByteArray b;
+    for (int i = 0; i < bytes; ++i)
+        b.append(char((value >> (8 * i)) & 0xFF));
+    file.write(b);
+}
 } // namespace ParadoxFixture

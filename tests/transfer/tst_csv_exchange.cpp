@@ -1,13 +1,19 @@
 // CSV lists of fanciers and rings: the file's form, round trips of every
 // field, and faulty rows refused with their line and nothing written.
+#include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "base/Strings.h"
 #include "data/SoftwareType.h"
 #include "data/Tables.h"
+#include "transfer/CsvColumns.h"
 #include "transfer/CsvExchange.h"
 
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,15 +32,15 @@ void writeText(const QString &path, const QString &text)
     f.write(text.toUtf8());
 }
 
-// Every field of a fancier, with separators, quotes, line breaks, accented
-// letters and empty fields.
+// Every field of a fancier as the fancier screen stores it, with
+// separators, quotes, line breaks, accented letters and empty fields.
 QList<QStringList> fancierValues()
 {
     return {
-        {"0123/4567", "Dupré, François", "Rue \"Haute\" 5", "9000", "Gent", "51.05", "3.72", "09 111", "", "09 222",
+        {"0123/4567", "DUPRÉ, FRANÇOIS", "RUE \"HAUTE\" 5", "9000", "GENT", "5105", "372", "09 111", "", "09 222",
          "BE12; 3456", "2", "Loft at the back;\nsince 1998, \"good\" birds"},
-        {"0123/", "Ångström Zoë", "", "", "", "", "", "", "", "", "", "", ""},
-        {"", "Łukasz Żółw", "Straße 1", "", "Köln", "", "", "", "", "", "", "1", "ça va"},
+        {"0123/", "ÅNGSTRÖM ZOË", "", "", "", "", "", "", "", "", "", "", ""},
+        {"", "ŁUKASZ ŻÓŁW", "STRASSE 1", "", "KÖLN", "", "", "", "", "", "", "1", "ça va"},
     };
 }
 
@@ -128,6 +134,7 @@ class TestCsvExchange : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { setLanguageBase(englishBase); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void parseKeepsQuotesBreaksAndLines()
@@ -141,6 +148,45 @@ private slots:
         QCOMPARE(rows.at(3).line, 5);
         QCOMPARE(rows.at(3).fields, QStringList({"last", "z"}));
         QVERIFY_THROWS_EXCEPTION(CsvError, Csv::parse("\"a\"\n\"open"));
+    }
+
+    // A disk that runs full in the middle of an export: the older export
+    // stays in place and the user is told, instead of a count of written rows.
+    void exportOnAFullDiskKeepsTheOlderFile_data()
+    {
+        QTest::addColumn<bool>("rings");
+        QTest::newRow("fanciers") << false;
+        QTest::newRow("rings") << true;
+    }
+    void exportOnAFullDiskKeepsTheOlderFile()
+    {
+        QFETCH(bool, rings);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues());
+        if (rings) {
+            QList<Ring> list;
+            for (int i = 0; i < 300; ++i)
+                list.append(Ring{QVariant(i + 1), QStringLiteral("BE-26-%1").arg(1000000 + i), QString(), QVariant(0), QString()});
+            addRings(d1.TRingen, list, false);
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath("export.csv");
+        writeText(file, "the older export\r\n");
+        bool written = true;
+        {
+            FileSizeLimit fullDisk(200);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            written = rings ? CsvExchange::exportRingsShown(d1, false, file) : CsvExchange::exportFanciersShown(d1, file);
+        }
+        QVERIFY(!written);
+        QCOMPARE(readText(file), QStringLiteral("the older export\r\n"));
+        QCOMPARE(shown.shown.size(), 1);
+        QVERIFY2(shown.lastText().contains(QStringLiteral("cannot be written")), qPrintable(shown.lastText()));
+        QVERIFY(!shown.lastText().contains(QStringLiteral("were written")));
     }
 
     void fancierRoundTrip_data()
@@ -166,14 +212,17 @@ private slots:
         const QString file = dir.filePath("fanciers.csv");
         QCOMPARE(CsvExchange::exportFanciers(d1, file), 3);
 
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.read(3) == "\xEF\xBB\xBF"); // the mark by which spreadsheets know UTF-8
         const QString text = readText(file);
         const QString header = text.section("\r\n", 0, 0);
         QStringList quotedNames;
-        for (const QString &f : CsvExchange::fancierFields())
+        for (const QString &f : CsvColumns::titles(CsvExchange::fancierFields()))
             quotedNames << '"' + f + '"';
         QCOMPARE(header, quotedNames.join(separator));
-        QVERIFY(text.contains("\"Dupré, François\""));
-        QVERIFY(text.contains("\"Rue \"\"Haute\"\" 5\""));
+        QVERIFY(text.contains("\"DUPRÉ, FRANÇOIS\""));
+        QVERIFY(text.contains("\"RUE \"\"HAUTE\"\" 5\""));
 
         removeAll(d1.TSpeler);
         QCOMPARE(CsvExchange::importFanciers(d1, file), 3);
@@ -186,6 +235,60 @@ private slots:
         for (int r = 0; r < d1.TSpeler->rowCount(); ++r)
             withLicence += d1.TSpeler->valueAt(r, "Licentie").toString() == "0123/4567";
         QCOMPARE(withLicence, 1);
+    }
+
+    // A list written in one language is read in another: the header row is
+    // in the user's language, and any language's titles are understood.
+    void headerInTheUsersLanguage_data()
+    {
+        QTest::addColumn<int>("writtenIn");
+        QTest::addColumn<int>("readIn");
+        QTest::addColumn<QString>("licenceTitle");
+        QTest::newRow("French read in Dutch") << 3000 << 1000 << "Licence";
+        QTest::newRow("Hungarian read in Czech") << 6000 << 7000 << "Licenc";
+        QTest::newRow("Portuguese read in English") << 5000 << 2000 << "Licença";
+    }
+    void headerInTheUsersLanguage()
+    {
+        QFETCH(int, writtenIn);
+        QFETCH(int, readIn);
+        QFETCH(QString, licenceTitle);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues());
+        const QList<QStringList> before = storedFanciers(d1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        setLanguageBase(writtenIn);
+        QCOMPARE(CsvExchange::exportFanciers(d1, file), 3);
+        QVERIFY2(readText(file).startsWith('"' + licenceTitle + '"'), qPrintable(readText(file).section('\n', 0, 0)));
+
+        removeAll(d1.TSpeler);
+        setLanguageBase(readIn);
+        QCOMPARE(CsvExchange::importFanciers(d1, file), 3);
+        QCOMPARE(storedFanciers(d1), before);
+    }
+
+    // Each title, in each language, and each field name names one field of its list.
+    void everyTitleNamesOneField_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("fanciers") << CsvExchange::fancierFields();
+        QTest::newRow("international rings") << CsvExchange::ringFields(true);
+    }
+    void everyTitleNamesOneField()
+    {
+        QFETCH(QStringList, fields);
+        for (const Language &l : languages()) {
+            setLanguageBase(l.base);
+            for (const QString &f : fields) {
+                QCOMPARE(CsvColumns::fieldOf(CsvColumns::title(f), fields), f);
+                QCOMPARE(CsvColumns::fieldOf(QLatin1Char(' ') + f.toUpper(), fields), f);
+            }
+        }
+        QVERIFY(CsvColumns::fieldOf(QStringLiteral("Remarks"), fields).isEmpty());
     }
 
     void ringRoundTrip_data()
@@ -211,7 +314,7 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath("rings.csv");
         QCOMPARE(CsvExchange::exportRings(d1, international, file), 3);
-        QVERIFY(readText(file).startsWith("\"Volgnr\",\"DBRing\",\"ELRing\",\"Geslacht\""));
+        QVERIFY(readText(file).startsWith("\"Number\",\"Ring\",\"Chip ring\",\"Hen\""));
         removeAll(rings);
         QCOMPARE(CsvExchange::importRings(d1, international, file), 3);
         QCOMPARE(rings->recordCount(), 3);
@@ -233,12 +336,18 @@ private slots:
         QTest::newRow("chip twice") << header + "1,BE-20-0000001,0a1b2c3d,1\n2,BE-20-0000002,0A1B2C3D,0\n" << 3
                                     << "chip ring 0A1B2C3D";
         QTest::newRow("chip not hexadecimal") << header + "1,BE-20-0000001,XYZ12345,1\n" << 2 << "hexadecimal";
-        QTest::newRow("sex unreadable") << header + "1,BE-20-0000001,,maybe\n" << 2 << "Geslacht";
+        QTest::newRow("sex unreadable") << header + "1,BE-20-0000001,,maybe\n" << 2 << "Hen";
         QTest::newRow("sequence not a number") << header + "x,BE-20-0000001,,1\n" << 2 << "not a number";
         QTest::newRow("ring empty") << header + "1,,,1\n" << 2 << "empty";
+        QTest::newRow("ring with a line feed") << header + "1,\"BE-20-\n0001\",,1\n" << 2 << "control character (U+000A)";
+        QTest::newRow("ring with escape") << header + "1,BE-20-\x1b" "0001,,1\n" << 2 << "control character (U+001B)";
+        QTest::newRow("ring with NUL") << header + QString("1,BE-20-0001,,1\n2,BE-20-") + QChar(0) + "0002,,1\n" << 3
+                                       << "control character (U+0000)";
+        QTest::newRow("sequence nan") << header + "nan,BE-20-0000001,,1\n" << 2 << "not a number";
+        QTest::newRow("sequence inf") << header + "1,BE-20-0000001,,1\n-inf,BE-20-0000002,,1\n" << 3 << "not a number";
         QTest::newRow("fields missing") << header + "1,BE-20-0000001\n" << 2 << "2 fields";
-        QTest::newRow("unknown column") << "\"Volgnr\",\"Ring\"\n1,BE\n" << 1 << "\"Ring\"";
-        QTest::newRow("line break inside a field counts") << header + "\"1\",\"BE-20-\n1\",,1\n2,BE-20-0000001234567,,1\n"
+        QTest::newRow("unknown column") << "\"Volgnr\",\"Wing\"\n1,BE\n" << 1 << "\"Wing\"";
+        QTest::newRow("line break inside a field counts") << header + "\"1\n\",\"BE-20-1\",,1\n2,BE-20-0000001234567,,1\n"
                                                          << 4 << "longer than 13";
     }
 
@@ -281,6 +390,13 @@ private slots:
         QTest::newRow("licence twice") << "Licentie;Naam\n\"0123/1\";\"A\"\n\"0123/2\";\"B\"\n\"0123/1\";\"C\"\n" << 4
                                        << "line 2";
         QTest::newRow("country not a number") << "Naam;LandID\nA;B\n" << 2 << "not a number";
+        QTest::newRow("country nan") << "Naam;LandID\nA;1\nB;nan\n" << 3 << "not a number";
+        QTest::newRow("country inf") << "Naam;LandID\nA;inf\n" << 2 << "not a number";
+        QTest::newRow("licence with letters") << "Licentie;Naam\n345678/xx;A\n" << 2 << "digits and \"/\" only";
+        QTest::newRow("coordinate with letters") << "Naam;Coordx;Coordy\nA;5105;372\nB;12;abc\n" << 3
+                                                 << "Coordy \"abc\" may hold digits only";
+        QTest::newRow("name with a line feed") << "Naam;Gemeente\n\"A\nB\";GENT\n" << 2 << "Naam holds a control character";
+        QTest::newRow("remark with escape") << "Naam;Opmerking\nA;\"x\x1b[2J\"\n" << 2 << "Opmerking holds a control character";
         QTest::newRow("no header") << "" << 1 << "header";
     }
 
@@ -301,6 +417,110 @@ private slots:
         QCOMPARE(data.d1().TSpeler->recordCount(), 0);
     }
 
+    // What spreadsheets save: UTF-8 with or without the mark, or Windows-1252
+    // where the bytes are no UTF-8; the outcome says which was read.
+    void spreadsheetEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        const QString text = "Licentie;Naam;Gemeente\r\n01234567;José Muñoz;Liège\r\n";
+        QTest::newRow("UTF-8 with mark") << "\xEF\xBB\xBF" + text.toUtf8() << "UTF-8";
+        QTest::newRow("UTF-8") << text.toUtf8() << "UTF-8";
+        QTest::newRow("Windows-1252") << text.toLatin1() << "Windows-1252";
+        QTest::newRow("Windows-1252 beyond Latin-1")
+            << QString(text).replace("Muñoz", "Muñoz Œuvre").toLatin1().replace("?uvre", "\x8Cuvre") << "Windows-1252";
+    }
+
+    void spreadsheetEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("fanciers.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(CsvExchange::importFanciersShown(data.d1(), file.fileName()));
+        QVERIFY2(shown.lastText().contains("The file was read as " + encoding + "."), qPrintable(shown.lastText()));
+        TD1 &d1 = data.d1();
+        QCOMPARE(d1.TSpeler->recordCount(), 1);
+        QVERIFY(d1.TSpeler->text("Naam").startsWith("JOSÉ MUÑOZ")); // in capitals, as the screen keeps names
+        QCOMPARE(d1.TSpeler->text("Gemeente"), QStringLiteral("LIÈGE"));
+        if (QTest::currentDataTag() == QLatin1String("Windows-1252 beyond Latin-1"))
+            QCOMPARE(d1.TSpeler->text("Naam"), QStringLiteral("JOSÉ MUÑOZ ŒUVRE"));
+    }
+
+    // A spreadsheet saves "08001" as 8001: the stored value stays, and the
+    // outcome says how many stayed. A licence of digits that lost its zero
+    // still finds its fancier.
+    void leadingZerosKept()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, {{"01234567", "A", "", "08001", "", "", "", "0032412345", "", "", "", "", ""}});
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        writeText(file, "Licentie,Naam,Postcode,Tel1,Tel2\n1234567,B,8001,32412345,0471\n");
+        QVERIFY(CsvExchange::importFanciersShown(d1, file));
+        QVERIFY2(shown.lastText().contains("3 stored values were kept"), qPrintable(shown.lastText()));
+        QCOMPARE(d1.TSpeler->recordCount(), 1);
+        QCOMPARE(d1.TSpeler->text("Licentie"), QStringLiteral("01234567"));
+        QCOMPARE(d1.TSpeler->text("Naam"), QStringLiteral("B"));
+        QCOMPARE(d1.TSpeler->text("Postcode"), QStringLiteral("08001"));
+        QCOMPARE(d1.TSpeler->text("Tel1"), QStringLiteral("0032412345"));
+        QCOMPARE(d1.TSpeler->text("Tel2"), QStringLiteral("0471"));
+
+        // A value changed otherwise is taken as it stands.
+        writeText(file, "Licentie,Postcode\n01234567,9000\n");
+        QVERIFY(CsvExchange::importFanciersShown(d1, file));
+        QVERIFY(!shown.lastText().contains("kept"));
+        QCOMPARE(d1.TSpeler->text("Postcode"), QStringLiteral("9000"));
+    }
+
+    // Exported, opened and saved by a spreadsheet in a comma-decimal locale
+    // (which drops leading zeros), the list imports back unchanged.
+    void spreadsheetRoundTrip()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed: scripts/setup.sh installs libreoffice-calc-nogui");
+        QLocale::setDefault(QLocale(QStringLiteral("nl_BE")));
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        TD1 &d1 = data.d1();
+        addFanciers(d1, fancierValues().mid(0, 1));
+        addFanciers(d1, {{"01234567", "ÉMILE ZOLA", "", "08001", "", "", "", "0032412345", "", "", "", "", ""}});
+        const QList<QStringList> before = storedFanciers(d1);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("fanciers.csv");
+        QCOMPARE(CsvExchange::exportFanciers(d1, file), 2);
+
+        QProcess calc;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LANG", "LANGUAGE"})
+            env.insert(QLatin1String(name), QStringLiteral("nl_BE.UTF-8"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        calc.setProcessEnvironment(env);
+        // Separator ';', quote '"', UTF-8, data from line 1: what the export wrote.
+        calc.start(soffice, {"-env:UserInstallation=" + QUrl::fromLocalFile(dir.filePath("profile")).toString(), "--headless",
+                             "--infilter=CSV:59,34,76,1", "--convert-to", "csv:Text - txt - csv (StarCalc):59,34,76,1",
+                             "--outdir", dir.filePath("saved"), file});
+        QVERIFY2(calc.waitForFinished(180000), "LibreOffice did not finish");
+        const QString saved = dir.filePath("saved/fanciers.csv");
+        QVERIFY2(QFile::exists(saved), calc.readAll().constData());
+        QVERIFY(readText(saved).contains(";8001;")); // the spreadsheet took the postcode for a number
+
+        QVERIFY(CsvExchange::importFanciersShown(d1, saved));
+        QVERIFY2(shown.lastText().contains("3 stored values were kept"), qPrintable(shown.lastText()));
+        QCOMPARE(storedFanciers(d1), before);
+    }
+
     void refusedCommitWritesNoRing()
     {
         ScriptedMessages shown;
@@ -315,6 +535,7 @@ private slots:
         const QString file = dir.filePath("rings.csv");
         writeText(file, "Volgnr,DBRing\n1,BE-20-0000001\n2,BE-20-0000002\n3,BE-20-0000003\n");
         QVERIFY(!CsvExchange::importRingsShown(d1, false, file));
+        QVERIFY2(shown.lastText().startsWith("Line 4: "), qPrintable(shown.lastText()));
         QVERIFY(shown.lastText().contains("refused by the store"));
         QCOMPARE(d1.TRingen->recordCount(), 0);
         QSqlQuery q(d1.db().sql());

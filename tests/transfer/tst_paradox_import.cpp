@@ -1,17 +1,24 @@
 // Import of an older installation's table files: a small club compared
 // field by field, the older ring layouts, a missing table, damaged files
 // and a refused commit leaving the data as it was.
+#include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
 #include "data/Tables.h"
-#include "transfer/ParadoxFile.h"
-#include "transfer/ParadoxImport.h"
 #include "transfer/ParadoxFixture.h"
+#include "transfer/ParadoxImport.h"
+#include "transfer/ParadoxReader.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <csignal>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 // Rows in the tables' field order.
@@ -104,6 +111,27 @@ void compareRows(const QList<QVariantList> &stored, const QList<QVariantList> &e
             }
         }
     }
+}
+
+// The table readers this test started (their parent is this process).
+QList<qint64> readersOfThisProcess()
+{
+    QList<qint64> children;
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        QFile stat(it.next() + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // pid (name) state ppid ...: the name may hold blanks, so count from its end.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() < 2 || rest.at(1).toLongLong() != ::getpid())
+            continue;
+        QFile command(it.filePath() + QStringLiteral("/cmdline"));
+        if (command.open(QIODevice::ReadOnly) && command.readAll().contains(ParadoxReader::Command))
+            children << QFileInfo(it.filePath()).fileName().toLongLong();
+    }
+    return children;
 }
 
 // A fancier and a ring the data holds before the import.
@@ -217,23 +245,74 @@ private slots:
         QCOMPARE(international.at(1).last().toString(), QStringLiteral("2019NL-19-1234567"));
     }
 
-    void longRemarkKeepsTheRecordsPart()
+    // Remarks longer than the record's part come whole from the memo file
+    // beside the table; without it, or with a damaged one, the record's part
+    // is taken and the message names the memo file.
+    void longRemarkFromTheMemoFile_data()
     {
+        QTest::addColumn<QString>("memoFile");
+        QTest::addColumn<int>("message"); // 0: every remark arrives whole
+        QTest::addColumn<int>("cut");     // remarks of which only the record's part arrives
+        QTest::addColumn<bool>("shortWhole");
+        QTest::newRow("beside the table") << "keep" << 0 << 0 << true;
+        QTest::newRow("named in lower case") << "lower" << 0 << 0 << true;
+        QTest::newRow("missing") << "remove" << 1464 << 2 << false;
+        // The long remark's blocks come last in the file.
+        QTest::newRow("cut off") << "truncate" << 1465 << 1 << true;
+        QTest::newRow("header block overwritten") << "overwrite" << 1465 << 2 << false;
+    }
+
+    void longRemarkFromTheMemoFile()
+    {
+        QFETCH(QString, memoFile);
+        QFETCH(int, message);
+        QFETCH(int, cut);
+        QFETCH(bool, shortWhole);
         ScriptedMessages shown;
         TempData data;
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
         QTemporaryDir old;
-        const QString remark = QString(200, QChar(u'é')) + QString(100, QChar('x'));
+        const QDir dir(old.path());
+        // One remark in a block shared with others, one with blocks of its own.
+        const QString shortRemark = QString(200, QChar(u'é')) + QString(100, QChar('x'));
+        QString longRemark;
+        for (int i = 0; i < 700; ++i)
+            longRemark += QStringLiteral("%1 ").arg(i, 6, 10, QChar('0'));
         QList<QVariantList> rows = fanciers();
-        rows[1][14] = remark;
-        ParadoxFixture::write(QDir(old.path()).filePath("Speler.DB"), Tables::speler(), rows);
+        rows[1][14] = shortRemark;
+        rows[2][14] = longRemark;
+        ParadoxFixture::write(dir.filePath("Speler.DB"), Tables::speler(), rows);
+        const QString memo = dir.filePath("Speler.MB");
+        QVERIFY(QFile::exists(memo));
+        QFile file(memo);
+        if (memoFile == "lower") {
+            QVERIFY(file.rename(dir.filePath("speler.mb")));
+        } else if (memoFile == "remove") {
+            QVERIFY(file.remove());
+        } else if (memoFile == "truncate") {
+            QVERIFY(file.resize(file.size() - 4096));
+        } else if (memoFile == "overwrite") {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            file.write(QByteArray(4096, '\x55'));
+            file.close();
+        }
+
         shown.answer(Answer::Yes);
         QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path()));
         const auto stored = tableRows(data.d1().db(), Tables::speler());
-        // The blob file is not read; the part the record holds is kept.
-        QCOMPARE(stored.at(1).at(14).toString(), remark.left(240));
         QCOMPARE(stored.at(0).at(14).toString(), fanciers().at(0).at(14).toString());
-        QVERIFY2(shown.lastText().contains("1 remarks were longer"), qPrintable(shown.lastText()));
+        if (message == 0) {
+            QCOMPARE(stored.at(1).at(14).toString(), shortRemark);
+            QCOMPARE(stored.at(2).at(14).toString(), longRemark);
+            QVERIFY2(!shown.lastText().contains(QDir::toNativeSeparators(memo), Qt::CaseInsensitive),
+                     qPrintable(shown.lastText()));
+            return;
+        }
+        // The part the record holds; the rest stayed in the memo file.
+        QCOMPARE(stored.at(1).at(14).toString(), shortWhole ? shortRemark : shortRemark.left(240));
+        QCOMPARE(stored.at(2).at(14).toString(), longRemark.left(240));
+        const QString expected = LangString(message).arg(QString::number(cut), QDir::toNativeSeparators(memo));
+        QVERIFY2(shown.lastText().contains(expected), qPrintable(shown.lastText()));
     }
 
     void missingTableKeepsOurs()
@@ -281,19 +360,44 @@ private slots:
         QCOMPARE(QDir(data.folder()).entryList({"*before-import*"}).size(), 0);
     }
 
+    // Damaged and crafted files, made from good ones: every one ends in a
+    // refusal naming the file, the data as it was, and this process alive
+    // (pxlib runs in the reader process; a loop in the chain of data blocks
+    // would keep it busy for ever).
     void damagedFileRefused_data()
     {
+        QTest::addColumn<QString>("table"); // the file damaged
         QTest::addColumn<QString>("damage");
-        QTest::newRow("header overwritten") << "header";
-        QTest::newRow("records cut off") << "truncated";
-        QTest::newRow("not a table at all") << "text";
-        QTest::newRow("another table's layout") << "layout";
-        QTest::newRow("an ID twice") << "duplicate";
+        QTest::addColumn<int>("message");   // 0: any message naming the file
+        QTest::addColumn<QStringList>("args"); // after the file's name
+        QTest::newRow("header overwritten") << "ringen.db" << "header" << 1450 << QStringList();
+        QTest::newRow("records cut off") << "ringen.db" << "truncated" << 1453 << QStringList();
+        QTest::newRow("not a table at all") << "ringen.db" << "text" << 1450 << QStringList();
+        QTest::newRow("another table's layout") << "ringen.db" << "layout" << 0 << QStringList();
+        QTest::newRow("an ID twice") << "ringen.db" << "duplicate" << 0 << QStringList();
+        // The licence's 9 bytes read as a long, a date or (overrunning
+        // pxlib's buffer on the stack) an 8-byte number.
+        QTest::newRow("Licentie typed as a long") << "Speler.DB" << "Licentie=04" << 1454 << QStringList{"Licentie", "9"};
+        QTest::newRow("Licentie typed as a date") << "Speler.DB" << "Licentie=02" << 1454 << QStringList{"Licentie", "9"};
+        QTest::newRow("Licentie typed as a number") << "Speler.DB" << "Licentie=06" << 1454 << QStringList{"Licentie", "9"};
+        QTest::newRow("a reference typed as a time stamp")
+            << "Speler.DB" << "MaatschappijID=15" << 1462 << QStringList{"MaatschappijID", "Speler"};
+        QTest::newRow("chain pointing to itself") << "ringen.db" << "next 1=1" << 1455 << QStringList{"1"};
+        QTest::newRow("chain back to block 1") << "ringen.db" << "next 2=1" << 1455 << QStringList{"1"};
+        QTest::newRow("chain beyond the file") << "ringen.db" << "next 1=32767" << 1455 << QStringList{"32767"};
+        QTest::newRow("no records counted") << "ringen.db" << "count=0" << 1457 << QStringList{"0", "3000"};
+        QTest::newRow("more records counted") << "ringen.db" << "count=3001" << 1457 << QStringList{"3001", "3000"};
+        QTest::newRow("a block claiming too many records") << "ringen.db" << "size 1=32000" << 1456 << QStringList{"1"};
+        QTest::newRow("a field longer than the record") << "Speler.DB" << "width Licentie=10" << 1450 << QStringList();
+        QTest::newRow("protected by a password") << "Speler.DB" << "password" << 1452 << QStringList();
     }
 
     void damagedFileRefused()
     {
+        QFETCH(QString, table);
         QFETCH(QString, damage);
+        QFETCH(int, message);
+        QFETCH(QStringList, args);
         ScriptedMessages shown;
         TempData data;
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
@@ -306,7 +410,9 @@ private slots:
             many << QVariantList{i + 1, 11, i, QStringLiteral("BE-10-%1").arg(i, 7, 10, QChar('0')), "", false, QVariant()};
         const QString ringen = QDir(old.path()).filePath("ringen.db");
         ParadoxFixture::write(ringen, Tables::ringen(), many);
-        QFile file(ringen);
+        const QString path = QDir(old.path()).filePath(table);
+        QFile file(path);
+        const QStringList change = damage.split(QRegularExpression("[= ]"));
         if (damage == "header") {
             QVERIFY(file.open(QIODevice::ReadWrite));
             file.write(QByteArray(120, '\xff'));
@@ -318,21 +424,87 @@ private slots:
         } else if (damage == "duplicate") {
             many[2000][0] = 7;
             ParadoxFixture::write(ringen, Tables::ringen(), many);
-        } else {
+        } else if (damage == "layout") {
             QVERIFY(QFile::remove(ringen));
             ParadoxFixture::write(ringen, Tables::landen(), countries());
+        } else if (damage == "password") {
+            ParadoxFixture::patch(path, ParadoxFixture::SecondEncryptionAt, 0x5EC2E7, 4);
+        } else if (change.first() == "width") {
+            const int field = Tables::speler().fieldIndex(change.at(1));
+            ParadoxFixture::patch(path, ParadoxFixture::fieldTypeAt(field) + 1, change.last().toUInt(), 1);
+        } else if (change.first() == "count") {
+            ParadoxFixture::patch(path, ParadoxFixture::RecordCountAt, change.last().toUInt(), 4);
+        } else if (change.first() == "next" || change.first() == "size") {
+            const qint64 block = ParadoxFixture::blockAt(path, change.at(1).toInt());
+            ParadoxFixture::patch(path, block + (change.first() == "next" ? 0 : 4), change.last().toUInt(), 2);
+        } else {
+            const int field = Tables::speler().fieldIndex(change.first());
+            QVERIFY(field >= 0);
+            ParadoxFixture::patch(path, ParadoxFixture::fieldTypeAt(field), change.last().toUInt(nullptr, 16), 1);
         }
         file.close();
 
         shown.answer(Answer::Yes);
         QVERIFY(!ParadoxImport::importOlderInstallation(data.d1(), old.path()));
-        QVERIFY2(shown.lastText().contains("ringen.db"), qPrintable(shown.lastText()));
+        const QString text = shown.lastText();
+        QVERIFY2(text.contains(table), qPrintable(text));
+        if (message != 0) {
+            QString expected = LangString(message).arg(QDir::toNativeSeparators(path));
+            for (const QString &arg : args)
+                expected = expected.arg(arg);
+            QVERIFY2(text.contains(expected), qPrintable(text + "\nexpected: " + expected));
+        }
         QCOMPARE(shown.shown.last().kind, ScriptedMessages::Shown::Box);
         Database &db = data.d1().db();
         QCOMPARE(count(db, "Speler"), 1);
         QCOMPARE(count(db, "ringen"), 1);
         QCOMPARE(count(db, "Maatschappij"), 1);
         QCOMPARE(data.d1().TSpeler->recordCount(), 1);
+    }
+
+    // A reader that hangs (here on a pipe nobody writes to) is ended after
+    // its patience; one that dies is a refusal as well. Both name the file.
+    void readerThatHangsIsEnded()
+    {
+        QTemporaryDir old;
+        const QString path = QDir(old.path()).filePath("ringen.db");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            ParadoxReader reader(path, ParadoxReader::Part::Head, 1500);
+            QFAIL("a reader that never answers was waited for");
+        } catch (const ParadoxError &e) {
+            QCOMPARE(e.text(), LangString(1460).arg(QDir::toNativeSeparators(path), "2"));
+        }
+        QVERIFY(timer.elapsed() < 10000);
+    }
+
+    void readerThatDiesIsARefusal()
+    {
+        QTemporaryDir old;
+        const QString path = QDir(old.path()).filePath("ringen.db");
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        // The reader waits on the pipe until it is killed, as a crash or
+        // the kernel's out-of-memory killer would end it (without a core dump).
+        std::atomic<bool> killed = false;
+        std::thread killer([&] {
+            for (int i = 0; i < 200 && !killed; ++i) {
+                QThread::msleep(50);
+                for (const qint64 pid : readersOfThisProcess())
+                    if (::kill(pid_t(pid), SIGKILL) == 0)
+                        killed = true;
+            }
+        });
+        try {
+            ParadoxReader reader(path, ParadoxReader::Part::Head, 60000);
+            killer.join();
+            QFAIL("a reader that died was taken for an answer");
+        } catch (const ParadoxError &e) {
+            killer.join();
+            QVERIFY(killed);
+            QCOMPARE(e.text(), LangString(1459).arg(QDir::toNativeSeparators(path)));
+        }
     }
 
     void refusedCommitWritesNothing()

@@ -1,4 +1,5 @@
 // The command line's transfer commands, run as the program itself.
+#include "base/Strings.h"
 #include "common/TempData.h"
 #include "data/Tables.h"
 #include "transfer/ParadoxFixture.h"
@@ -79,9 +80,30 @@ private slots:
         writeOldClub(old.path());
         const Run run = loftmate(QStringList{"import-paradox", old.path()} + extra, input);
         QCOMPARE(run.code, code);
-        QVERIFY2(run.out.contains("Speler.DB: 1 records"), qPrintable(run.out + run.err));
-        QVERIFY(run.out.contains("ringen.db: 1 records (older layout)"));
+        // The question and its prompt on standard error; the outcome alone on standard output.
+        QVERIFY2(run.err.contains("Speler.DB: 1 records"), qPrintable(run.out + run.err));
+        QVERIFY(run.err.contains("ringen.db: 1 records (older layout)"));
+        QCOMPARE(run.err.contains("[y/N]"), extra.isEmpty());
+        QCOMPARE(run.out.contains("The older data was imported"), code == 0);
+        QVERIFY2(code == 0 || run.out.isEmpty(), qPrintable(run.out));
         QCOMPARE(fancierCount(data), fanciers);
+    }
+
+    // A crafted table file (the licence's 9-byte field typed as a number,
+    // which made pxlib overrun its stack and the program abort) is refused
+    // by the command, naming the file; nothing is imported.
+    void craftedFileRefused()
+    {
+        TempData data;
+        QTemporaryDir old;
+        writeOldClub(old.path());
+        const QString speler = QDir(old.path()).filePath("Speler.DB");
+        ParadoxFixture::patch(speler, ParadoxFixture::fieldTypeAt(Tables::speler().fieldIndex("Licentie")), 0x06, 1);
+        const Run run = loftmate({"import-paradox", old.path(), "--yes"});
+        QCOMPARE(run.code, 1);
+        const QString refusal = LangString(1454).arg(QDir::toNativeSeparators(speler), "Licentie", "9");
+        QVERIFY2(run.err.contains(refusal), qPrintable(run.out + run.err));
+        QCOMPARE(fancierCount(data), 0);
     }
 
     void ringsThroughCsv()
@@ -110,6 +132,50 @@ private slots:
         run = loftmate({"export-rings", "9999/9", rings});
         QCOMPARE(run.code, 1);
         QVERIFY(run.err.contains("no fancier with the licence 9999/9"));
+    }
+
+    // While the program holds the data folder (here: an import waiting for
+    // its answer), every command that would open the folder is refused.
+    void commandsRefusedWhileTheFolderIsHeld_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("import-paradox") << QStringList{"import-paradox", "--yes", "OLD"};
+        QTest::newRow("export-fanciers") << QStringList{"export-fanciers", "OUT/f.csv"};
+        QTest::newRow("import-fanciers") << QStringList{"import-fanciers", "OUT/in.csv"};
+        QTest::newRow("export-rings") << QStringList{"export-rings", "0456/1", "OUT/r.csv"};
+        QTest::newRow("import-rings") << QStringList{"import-rings", "0456/1", "OUT/in.csv"};
+        QTest::newRow("readout") << QStringList{"readout", "--port", "/dev/null", "--any-race", "--out", "OUT/r.txt"};
+    }
+
+    void commandsRefusedWhileTheFolderIsHeld()
+    {
+        QFETCH(QStringList, args);
+        TempData data;
+        QTemporaryDir old, out;
+        writeOldClub(old.path());
+        QFile in(QDir(out.path()).filePath("in.csv"));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write("Licentie,Naam\n0456/2,B\n");
+        in.close();
+        const QStringList before = QDir(out.path()).entryList(QDir::Files);
+
+        QProcess holder;
+        holder.start(program(), {"import-paradox", old.path()});
+        QVERIFY(holder.waitForStarted());
+        QByteArray asked;
+        QTRY_VERIFY2_WITH_TIMEOUT((asked += holder.readAllStandardError()).contains("[y/N]"), asked.constData(), 30000);
+
+        for (QString &arg : args)
+            arg.replace("OLD", old.path()).replace("OUT", out.path());
+        const Run run = loftmate(args);
+        holder.closeWriteChannel(); // no answer: the import ends without writing
+        QVERIFY(holder.waitForFinished(30000));
+
+        QCOMPARE(run.code, 1);
+        QVERIFY2(run.err.contains("already running with the data folder"), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), before);
+        QCOMPARE(fancierCount(data), 0);
     }
 
     void wrongUse()

@@ -57,7 +57,7 @@ private slots:
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
         TD1 &d1 = data.d1();
         QVERIFY(d1.TSpeler->append());
-        d1.TSpeler->setValue("Naam", "Anna; \"Annie\"");
+        d1.TSpeler->setValue("Naam", "ANNA; \"ANNIE\""); // as the fancier screen keeps names
         QVERIFY(d1.TSpeler->post());
         QTemporaryDir dir;
         const QString file = dir.filePath("list.csv");
@@ -70,7 +70,7 @@ private slots:
         QVERIFY(d1.TSpeler->remove());
         list.findChild<QPushButton *>("butFanciersCsvImport")->click();
         QCOMPARE(d1.TSpeler->recordCount(), 1);
-        QCOMPARE(d1.TSpeler->text("Naam"), QStringLiteral("Anna; \"Annie\""));
+        QCOMPARE(d1.TSpeler->text("Naam"), QStringLiteral("ANNA; \"ANNIE\""));
     }
 
     void fancierScreenRingCsvButtons()

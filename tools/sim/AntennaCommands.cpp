@@ -7,6 +7,12 @@ constexpr int LicenceLength = 8;
 constexpr int StatusStopped = 0xFF; // the escape devices end a reading stopped with "C" so
 // The device of type 2 sends a byte and a header before the chip.
 const QByteArray HeaderOfType2 = QByteArrayLiteral("\x6C\x21\xCA\x02\x00\x00\x59");
+// The block the devices of types 1, 3 and 6 may send before the chip: 'l'
+// and 5 bytes of their own (these are the simulator's), then zero bytes.
+// Their checksum counts 4 more bytes that never come over the line.
+const QByteArray BlockOf136 = QByteArrayLiteral("\x6C\x21\xCB\x02\x00\x00");
+const QByteArray UnsentBlockBytes = QByteArrayLiteral("\x94\xDF\x35\xFE");
+constexpr int ZerosAfterBlock = 3;
 
 char sum(const QByteArray &bytes)
 {
@@ -20,13 +26,21 @@ char sum(const QByteArray &bytes)
 // which runs on from the acceptance 'O'. "C" gives 0xFF and one more byte.
 Reply chipReply(const Device &d, const DeviceEvent &e)
 {
+    const bool type2 = d.softwareType == 2;
+    const bool block = d.antennaHeader && (d.softwareType == 1 || d.softwareType == 3 || d.softwareType == 6);
+    // What stands before the chip (or "C"), and what it adds to the checksum.
+    QByteArray before;
+    char beforeSum = Ready;
+    if (type2 && (e.kind != DeviceEvent::KeyC || d.antennaHeader)) {
+        before = '\0' + HeaderOfType2; // the checksum starts afresh after it
+    } else if (block) {
+        before = BlockOf136 + QByteArray(ZerosAfterBlock, '\0');
+        beforeSum = char(Ready + sum(BlockOf136) + sum(UnsentBlockBytes));
+    }
     if (e.kind == DeviceEvent::KeyC)
-        return Reply{.data = QByteArray(1, KeyC) + '\0', .raw = true};
+        return Reply{.data = before + char(KeyC) + '\0', .raw = true};
     const QByteArray chip = e.code.leftJustified(4, '\0', true) + '\0';
-    const QByteArray checked = chip + char(Ready + sum(chip));
-    if (d.softwareType == 2)
-        return Reply{.data = '\0' + HeaderOfType2 + checked, .raw = true};
-    return Reply{.data = checked, .raw = true};
+    return Reply{.data = before + chip + char(beforeSum + sum(chip)), .raw = true};
 }
 
 // The answer to 'E': the code as 8 upper-case hexadecimal characters.

@@ -107,6 +107,10 @@ public:
     std::shared_ptr<FlightData> flights; // loaded by "flights FILE"
     // A timing unit answers the wake word in the escape dialogue too.
     bool answersWakeWord = false;
+    // The wake-word devices' antenna replies with their header: on types 1,
+    // 3 and 6 a block ('l', 5 bytes, zero bytes) before the chip or the key
+    // "C"; on type 2 the header before "C" too, as always before a chip.
+    bool antennaHeader = false;
 
     // Bytes to the line, and the log (one line per frame or event).
     std::function<void(const QByteArray &, const QString &note)> send;

@@ -15,6 +15,7 @@ const char *const help =
     "  fault clear                     no more faults\n"
     "  chip HEX8 | badge HEX           hold a chip ring or a race badge at the antenna\n"
     "  C                               press the key C on the device\n"
+    "  antenna header|plain            antenna replies of the wake-word devices with or without their header\n"
     "                                  (while no reading waits, these are kept for the next readings)\n"
     "  club XXXX | pin XXXXXX          set the device's memory\n"
     "  show                            print the device's memory\n"
@@ -114,6 +115,12 @@ QString Device::command(const QString &line)
     if (verb == QLatin1String("c")) {
         event(DeviceEvent{DeviceEvent::KeyC, {}});
         return QStringLiteral("key C pressed");
+    }
+    if (verb == QLatin1String("antenna")) {
+        if (w.value(1) != QLatin1String("header") && w.value(1) != QLatin1String("plain"))
+            return QStringLiteral("usage: antenna header|plain");
+        antennaHeader = w.value(1) == QLatin1String("header");
+        return QStringLiteral("antenna replies %1").arg(w.value(1));
     }
     if (verb == QLatin1String("club") || verb == QLatin1String("pin")) {
         QByteArray &field = verb == QLatin1String("club") ? memory.clubId : memory.pin;

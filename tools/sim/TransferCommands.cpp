@@ -4,7 +4,6 @@ namespace {
 constexpr int NoMoreRecords = 5;
 constexpr int FancierRecordLength = 100;   // "A" and "B"
 constexpr int FancierListRecordLength = 102; // "L" and "l"
-constexpr int LicenceWidth = 9;            // of "L" and "l"
 constexpr int TrailerLength = 3;
 constexpr int RaceNameWidth = 13;
 constexpr int RaceCount = 96;
@@ -116,13 +115,9 @@ std::optional<Reply> fancierListRecordToUnit(Device &d, const QByteArray &data)
 
 std::optional<Reply> fancierListRecordFromUnit(Device &d, const QByteArray &)
 {
-    QByteArray record = d.memory.fancier.leftJustified(FancierListRecordLength, '\0', true);
-    // The download puts "/" after the 4th character of the licence; a
-    // licence that has it there already (type 6 sends it as entered) is
-    // handed back without it.
-    if (record.at(4) == '/')
-        record = record.left(4) + record.mid(5, LicenceWidth - 5) + '\0' + record.mid(LicenceWidth);
-    return Reply{0, record};
+    // The record exactly as it was sent, licence included (type 6 sends it
+    // as entered, "/" and all).
+    return Reply{0, d.memory.fancier.leftJustified(FancierListRecordLength, '\0', true)};
 }
 
 int ringListLength(const Device &d, const QByteArray &soFar)

@@ -16,9 +16,13 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
+// One byte at 9600 baud with 8 data bits and 2 stop bits: 11 bit times.
+constexpr auto LineByte = std::chrono::nanoseconds(11 * 1000000000LL / 9600);
+
 double nowMs()
 {
     using namespace std::chrono;
@@ -46,9 +50,11 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loftmate-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LOFTMATE_VERSION));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Simulated device for Loftmate on a pseudo-terminal."));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("type"), QStringLiteral("Software type 0-6 whose dialogue to speak."), QStringLiteral("N"), QStringLiteral("0")},
         {QStringLiteral("dialogue"), QStringLiteral("Dialogue: wake or escape."), QStringLiteral("D")},
@@ -57,6 +63,8 @@ int main(int argc, char **argv)
         {QStringLiteral("club"), QStringLiteral("Club number the device holds."), QStringLiteral("XXXX")},
         {QStringLiteral("pin"), QStringLiteral("PIN code the device holds."), QStringLiteral("XXXXXX")},
         {QStringLiteral("flights"), QStringLiteral("A clocked flight for the readout (JSON)."), QStringLiteral("FILE")},
+        {QStringLiteral("antenna-header"), QStringLiteral("Antenna replies of the wake-word devices with their header.")},
+        {QStringLiteral("pace"), QStringLiteral("Send each reply byte at the line rate (11 bits at 9600 baud).")},
     });
     parser.process(app);
 
@@ -70,6 +78,8 @@ int main(int argc, char **argv)
     }
     Device device(dialogue);
     device.softwareType = softwareType;
+    device.antennaHeader = parser.isSet(QStringLiteral("antenna-header"));
+    const bool paced = parser.isSet(QStringLiteral("pace"));
 
     QFile logFile;
     if (parser.isSet(QStringLiteral("log"))) {
@@ -111,13 +121,27 @@ int main(int argc, char **argv)
     double lastByte = nowMs();
     device.send = [&](const QByteArray &bytes, const QString &note) {
         QStringList logged;
-        for (char c : bytes) {
+        const auto logByte = [&](char c) {
             const double now = nowMs();
             logged << QStringLiteral("%1+%2").arg(uint8_t(c), 2, 16, QLatin1Char('0')).arg(now - lastByte, 0, 'f', 2);
             lastByte = now;
+        };
+        if (paced) {
+            // A byte is on the line for 11 bit times (start, 8 data, 2 stop)
+            // and is there when its last bit is: each one leaves at its due time.
+            auto due = std::chrono::steady_clock::now();
+            for (char c : bytes) {
+                due += LineByte;
+                std::this_thread::sleep_until(due);
+                writeAll(pty.master, QByteArray(1, c));
+                logByte(c);
+            }
+        } else {
+            for (char c : bytes)
+                logByte(c);
+            writeAll(pty.master, bytes);
+            lastByte = nowMs();
         }
-        writeAll(pty.master, bytes);
-        lastByte = nowMs();
         log << QStringLiteral("TX %1 | %2").arg(logged.join(QLatin1Char(' ')), note) << Qt::endl;
     };
 
