@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("OLD NAME"));
         QVERIFY(!D1->TSpeler->isEditing());
-        QCOMPARE(shown.lastText(), FancierDownload::unchangedText());
+        QCOMPARE(shown.lastText(), FancierDownload::notStoredText());
     }
 
     void lists_data()
