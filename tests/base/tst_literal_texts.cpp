@@ -21,7 +21,7 @@ const QSet<QString> &fixedTexts()
         "Dravel Velmar Software", "Zonder Velmar met Marbelin", "International", "Golf States", "Taiwan",
         "Hongarian", "Communication stopped!",
         // The flight-data readout, its file dialog and its race chooser.
-        "Reading flights", "Units read into this file so far: %1", "Connect device to read out", "Reading data",
+        "Reading flights", "Units read into this file so far: %1", "Connect device to read out", "Reading out data",
         "File already exist, append new data to it? Choosing 'No' will overwrite existing data.", "Readout clocks",
         "Getting Status - Press ESC to stop", "Getting fancierrecord", "Getting flightrecord", "Getting pigeonrecords",
         "Error : More than %1 flights in device", "Error : No flights found in device",
@@ -206,7 +206,8 @@ bool needsTable(const QString &text)
 // as command-line tools have it) and the device simulator.
 bool shownToUser(const QString &path)
 {
-    return path != QLatin1String("app/Program.cpp") && path != QLatin1String("readout/ReadoutCommandLine.cpp")
+    return path != QLatin1String("app/Program.cpp") && path != QLatin1String("app/CommandLine.cpp")
+        && path != QLatin1String("readout/ReadoutCommandLine.cpp")
         && !path.startsWith(QLatin1String("sim/"));
 }
 

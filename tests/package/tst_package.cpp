@@ -216,7 +216,7 @@ private slots:
 
         // The import reads an older table file through the installed
         // program's own reader process.
-        TempData data;
+        TempData club; // the data folder of the import
         QTemporaryDir old;
         ParadoxFixture::write(QDir(old.path()).filePath("Landen.db"), Tables::landen(), {{1, "Nederland"}, {2, "België"}});
         const Run import = run(QDir(root).filePath("usr/bin/loftmate"), {"import-paradox", old.path(), "--yes"});

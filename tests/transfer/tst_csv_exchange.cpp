@@ -395,8 +395,8 @@ private slots:
         QTest::newRow("licence with letters") << "Licentie;Naam\n345678/xx;A\n" << 2 << "digits and \"/\" only";
         QTest::newRow("coordinate with letters") << "Naam;Coordx;Coordy\nA;5105;372\nB;12;abc\n" << 3
                                                  << "Coordy \"abc\" may hold digits only";
-        QTest::newRow("name with a line feed") << "Naam;Gemeente\n\"A\nB\";GENT\n" << 2 << "Naam holds a control character";
-        QTest::newRow("remark with escape") << "Naam;Opmerking\nA;\"x\x1b[2J\"\n" << 2 << "Opmerking holds a control character";
+        QTest::newRow("name with a line feed") << "Naam;Gemeente\n\"A\nB\";GENT\n" << 2 << "Name holds a control character";
+        QTest::newRow("remark with escape") << "Naam;Opmerking\nA;\"x\x1b[2J\"\n" << 2 << "Remark holds a control character";
         QTest::newRow("no header") << "" << 1 << "header";
     }
 
