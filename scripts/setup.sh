@@ -8,7 +8,7 @@ build="${LOFTMATE_BUILD:-$root/build}"
 
 packages=(cmake make g++ pkg-config
           qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
-          fonts-dejavu-core xvfb xauth
+          fonts-dejavu-core xvfb xauth openbox x11-utils
           poppler-utils qt6-translations-l10n
           pxlib-dev libsqlite3-dev
           dpkg-dev file lintian desktop-file-utils appstream

@@ -47,7 +47,9 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 3; ++i) {
         labelPlaces[i] = new QLabel(this);
         labelPlaces[i]->setGeometry(14, 192 + i * 22, 318, 20);
-        labelPlaces[i]->setStyleSheet(QStringLiteral("color: #122a5c; font-size: 11px;"));
+        // Dark text on a light ground of its own, whatever the picture behind it.
+        labelPlaces[i]->setStyleSheet(
+            QStringLiteral("color: #122a5c; background-color: rgba(255, 255, 255, 215); padding-left: 2px;"));
         labelPlaces[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
         butOpenPlace[i] = new QPushButton(LangString(1002), this); // again on every show
         butOpenPlace[i]->setObjectName(QStringLiteral("butOpenPlace%1").arg(i));
@@ -84,7 +86,20 @@ void TFormAbout::FormShow()
     for (int i = 0; i < 3; ++i) {
         butOpenPlace[i]->setText(LangString(1002));
         const QString text = QStringLiteral("%1: %2").arg(names[i], QDir::toNativeSeparators(paths.at(i)));
-        labelPlaces[i]->setText(labelPlaces[i]->fontMetrics().elidedText(text, Qt::ElideMiddle, labelPlaces[i]->width()));
+        // The whole path in a smaller type where it is long; cut only at its
+        // start where even that is too wide, so the file's name stays.
+        QFont font = labelPlaces[i]->font();
+        const int room = labelPlaces[i]->width() - 4;
+        for (int pixels = 11; pixels >= 8; --pixels) {
+            font.setPixelSize(pixels);
+            if (QFontMetrics(font).horizontalAdvance(text) <= room)
+                break;
+        }
+        labelPlaces[i]->setFont(font);
+        const QFontMetrics metrics(font);
+        const QString name = names[i] + QStringLiteral(": ");
+        labelPlaces[i]->setText(name + metrics.elidedText(QDir::toNativeSeparators(paths.at(i)), Qt::ElideLeft,
+                                                          room - metrics.horizontalAdvance(name)));
         labelPlaces[i]->setToolTip(QDir::toNativeSeparators(paths.at(i)));
     }
 }

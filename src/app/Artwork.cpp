@@ -265,9 +265,12 @@ QGridLayout *menuButtonGrid(QWidget *menu, const QList<QPushButton *> &buttons, 
 void evenMenuColumns(QGridLayout *grid, int minimumWidth)
 {
     int width = minimumWidth;
-    for (int i = 0; i < grid->count(); ++i)
-        if (QWidget *w = grid->itemAt(i)->widget())
+    for (int i = 0; i < grid->count(); ++i) {
+        int row, column, rowSpan, columnSpan;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        if (QWidget *w = grid->itemAt(i)->widget(); w && columnSpan == 1) // a row-wide button follows the columns
             width = std::max(width, w->sizeHint().width());
+    }
     for (int column = 0; column < grid->columnCount(); ++column)
         grid->setColumnMinimumWidth(column, width);
     grid->invalidate();

@@ -52,10 +52,13 @@ TFormOverige::TFormOverige(QWidget *parent) : QDialog(parent)
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
 
-    // Below the menu's rows: taking over an older installation's data.
+    // Below the menu's rows, in the layout so that the rows never cover it:
+    // taking over an older installation's data.
     butImport = new QPushButton(LangString(1008), this); // again on every activation
     butImport->setObjectName(QStringLiteral("butImport"));
-    butImport->setGeometry(22, 292, 421, 26);
+    butImport->setMinimumHeight(26);
+    buttonGrid_->addWidget(butImport, buttonGrid_->rowCount(), 0, 1, 2);
+    buttonGrid_->setContentsMargins(22, 30, 22, 12);
     connect(butImport, &QPushButton::clicked, this, [this] { TransferButtons::importOlderData(this); });
 }
 
@@ -83,8 +86,12 @@ void TFormOverige::FormActivate()
     butReadOut->setText(LangString(94));
     butClose->setText(LangString(95));
     butReadOut->setVisible(SoftwareType::usesInternationalRings(D1->softwareType()));
+    // Longer captions grow the menu evenly about its centre.
+    const QPoint centre = geometry().center();
     evenMenuColumns(buttonGrid_, 198);
     buttonGrid_->activate();
+    if (isVisible() && geometry().center() != centre)
+        move(pos() + centre - geometry().center());
 }
 
 void TFormOverige::butInstellingenClick()

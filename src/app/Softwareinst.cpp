@@ -34,12 +34,22 @@ TSoftWareKiezen::TSoftWareKiezen(QWidget *parent) : QDialog(parent)
     butOK = new QPushButton(QStringLiteral("&OK"), this);
     butOK->setDefault(true);
     auto *buttons = new QHBoxLayout;
+    butCancel = new QPushButton(this);
+    butCancel->setObjectName(QStringLiteral("butCancel"));
     buttons->addStretch();
     buttons->addWidget(butOK);
+    buttons->addWidget(butCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rgSoftwareType);
     layout->addLayout(buttons);
     connect(butOK, &QPushButton::clicked, this, &TSoftWareKiezen::butOKClick);
+    // Cancel keeps the type there is; with none chosen yet it asks for one as closing does.
+    connect(butCancel, &QPushButton::clicked, this, [this] {
+        if (D1->softwareType() != SoftwareType::None)
+            QDialog::reject();
+        else
+            reject();
+    });
 
 }
 
@@ -66,6 +76,11 @@ void TSoftWareKiezen::FormShow()
     rgSoftwareType->setTitle(LangString(117));
     items[0]->setText(LangString(118));
     items[1]->setText(LangString(119));
+    butCancel->setText(LangString(196));
+    // The focus shows on the type chosen, where the arrow keys move it.
+    const int chosen = itemIndex();
+    items[chosen >= 0 ? chosen : 0]->setFocus(Qt::TabFocusReason);
+    setAttribute(Qt::WA_KeyboardFocusChange); // its frame shows before a key is pressed
 }
 
 bool TSoftWareKiezen::confirm()
@@ -76,7 +91,8 @@ bool TSoftWareKiezen::confirm()
         return false;
     }
     if (D1->softwareType() != SoftwareType::None) {
-        if (messages().inputBox(LangString(4), LangString(1007)).value_or(QString()) != serviceCode) {
+        // The whole question stands in the box, where it is not cut.
+        if (messages().inputBox(LangString(116), LangString(4)).value_or(QString()) != serviceCode) {
             messages().showMessage(LangString(5));
             confirmed = true;
             return true;

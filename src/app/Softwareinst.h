@@ -18,6 +18,7 @@ public:
     QGroupBox *rgSoftwareType;
     QRadioButton *items[7];
     QPushButton *butOK;
+    QPushButton *butCancel;
 
     // The input box that asks for the service code: caption and prompt in,
 

@@ -4,10 +4,15 @@
 #include "ui/ScreenLayout.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
+// The title bar's own icon and buttons beside the title.
+constexpr int TitleBarRoom = 140;
+
 QMessageBox::Icon iconOf(BoxKind kind)
 {
     switch (kind) {
@@ -49,6 +54,31 @@ Answer answerOf(int button)
     }
 }
 
+// The box is at least as wide as its title, with room for the title bar's
+// icon and buttons: a window manager cuts a title that does not fit.
+void widenForTitle(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + TitleBarRoom;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+QMessageBox::StandardButton standardOf(Answer answer)
+{
+    switch (answer) {
+    case Answer::Ok: return QMessageBox::Ok;
+    case Answer::Cancel: return QMessageBox::Cancel;
+    case Answer::Yes: return QMessageBox::Yes;
+    case Answer::No: return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
 // The window a box or a question belongs to. Never the splash: it deletes
 // itself when its time is up and would take a box that still waits for an
 // answer with it (a message while the program starts).
@@ -66,10 +96,14 @@ void keepInFront(QWidget *box)
 }
 
 int run(QMessageBox::Icon icon, const QString &caption, const QString &text,
-        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape)
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton escape,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton)
 {
     QMessageBox box(icon, caption, text, buttons, ownerWindow());
     box.setEscapeButton(escape);
+    widenForTitle(box);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     keepInFront(&box);
     return box.exec();
 }
@@ -84,6 +118,13 @@ Answer WidgetMessages::messageBox(const QString &text, const QString &caption, B
 {
     const int pressed = run(iconOf(kind), caption.isEmpty() ? applicationTitle() : caption, text,
                             buttonsOf(buttons), escapeOf(buttons));
+    return answerOf(pressed);
+}
+
+Answer WidgetMessages::question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton)
+{
+    const int pressed = run(QMessageBox::Question, caption.isEmpty() ? applicationTitle() : caption, text,
+                            buttonsOf(buttons), escapeOf(buttons), standardOf(defaultButton));
     return answerOf(pressed);
 }
 

@@ -9,6 +9,7 @@ public:
     void showMessage(const QString &text) override;
     Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
                       BoxKind kind = BoxKind::Information) override;
+    Answer question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt) override;
     void showError(const QString &text) override;
     void showBusy(const QString &text) override;

@@ -42,6 +42,7 @@ TFormBackup::TFormBackup(QWidget *parent) : QDialog(parent)
     layout->addWidget(Edit1, 0, 0);
     layout->addWidget(SpeedButton1, 0, 1);
     layout->addLayout(buttonRow({BitBtn1, BitBtn2, BitBtn3}), 1, 0, 1, 2);
+    BitBtn3->hide(); // there is no help to show: no button that does nothing
 
     SaveDialog1 = new QFileDialog(this, QStringLiteral("Geef de bestandsnaam"));
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

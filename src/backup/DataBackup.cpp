@@ -368,7 +368,7 @@ bool returnBackup(TD1 &d1, const QString &archivePath)
 {
     const QString question =
         LangString(1097).arg(QDir::toNativeSeparators(archivePath));
-    if (messages().messageBox(question, LangString(93), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().question(question, LangString(93), Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
     QString safetyCopy;
     if (!restoreBackup(d1, archivePath, &safetyCopy))

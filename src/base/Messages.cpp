@@ -1,5 +1,8 @@
 #include "base/Messages.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 namespace {
 class SilentMessages final : public MessageService {
 public:
@@ -25,6 +28,21 @@ MessageService *setMessageService(MessageService *service)
     MessageService *old = current;
     current = service ? service : &silent;
     return old;
+}
+
+QString buttonName(Answer answer)
+{
+    // The toolkit's own words for its standard buttons, with their translation.
+    const char *word = "&Yes";
+    switch (answer) {
+    case Answer::Ok: word = "OK"; break;
+    case Answer::Cancel: word = "Cancel"; break;
+    case Answer::Yes: word = "&Yes"; break;
+    case Answer::No: word = "&No"; break;
+    }
+    QString text = QCoreApplication::translate("QPlatformTheme", word);
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
 }
 
 QString applicationTitle() { return QStringLiteral("Dravel Velmar Software"); }

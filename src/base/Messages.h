@@ -22,6 +22,14 @@ public:
     virtual Answer messageBox(const QString &text, const QString &caption, Buttons buttons,
                               BoxKind kind = BoxKind::Information) = 0;
 
+    // A question whose default button, the one Enter presses, is given: a
+    // question that destroys data defaults to its safe answer.
+    virtual Answer question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton)
+    {
+        (void)defaultButton;
+        return messageBox(text, caption, buttons, BoxKind::Question);
+    }
+
     // A box that asks for one line of text; no value when it was cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt) = 0;
 
@@ -55,6 +63,10 @@ public:
     BusyScope(const BusyScope &) = delete;
     BusyScope &operator=(const BusyScope &) = delete;
 };
+
+// The word on a box's button as the box shows it in the current language,
+// for a question that tells what each button does.
+QString buttonName(Answer answer);
 
 // The application title shown as the caption of plain messages.
 QString applicationTitle();

@@ -10,3 +10,9 @@ std::unique_ptr<QSettings> openRegistryKey()
                                        QStringLiteral("TORVANE"), QStringLiteral("Loftmate"));
 #endif
 }
+
+std::unique_ptr<QSettings> openUserSettings()
+{
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("TORVANE"),
+                                       QStringLiteral("Loftmate-user"));
+}

@@ -7,3 +7,8 @@
 #include <memory>
 
 std::unique_ptr<QSettings> openRegistryKey();
+
+// What the program remembers for the user between runs (window places and
+// sizes, column widths, the last folder of each file dialog): the user's own
+// settings, beside the key above.
+std::unique_ptr<QSettings> openUserSettings();

@@ -137,8 +137,7 @@ bool deleteCountry(Cursor &countries)
         messages().showMessage(refusal);
         return false;
     }
-    if (messages().messageBox(LangString(1025).arg(name), applicationTitle(), Buttons::YesNo,
-                              BoxKind::Question)
+    if (messages().question(LangString(1025).arg(name), applicationTitle(), Buttons::YesNo, Answer::No)
         != Answer::Yes)
         return false;
     return countries.remove();
@@ -161,7 +160,10 @@ bool deleteClub(Cursor &club)
 {
     if (club.currentRow() < 0)
         return false;
-    if (messages().messageBox(LangString(62), LangString(63), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    // The question names the club, and No is what Enter answers.
+    const QString which = (club.text(QStringLiteral("ClubID")) + QLatin1Char(' ') + club.text(QStringLiteral("Naam1"))).trimmed();
+    if (messages().question(LangString(62) + QLatin1Char('\n') + which, LangString(63), Buttons::YesNo, Answer::No)
+        != Answer::Yes)
         return false;
     return club.remove();
 }

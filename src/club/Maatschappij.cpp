@@ -10,6 +10,7 @@
 #include "pincode/Pincode1.h"
 #include "ui/FieldBinding.h"
 #include "ui/Guarded.h"
+#include "ui/UnsavedChanges.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -168,6 +169,9 @@ TFormMaatschappij::TFormMaatschappij(QWidget *parent) : QDialog(parent)
     connect(SpeedButton8, &QPushButton::clicked, this, &TFormMaatschappij::SpeedButton8Click);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormMaatschappij::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormMaatschappij::reject);
+    UnsavedChanges::guard(
+        this, [] { return D1->TMaatschappij->isEditing() && D1->TMaatschappij->isModified(); },
+        [this] { BitBtn1Click(); });
 }
 
 void TFormMaatschappij::showEvent(QShowEvent *event)

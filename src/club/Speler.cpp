@@ -1,6 +1,7 @@
 #include "club/Speler.h"
 
 #include "base/Messages.h"
+#include "base/Registry.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "rings/Spelerdetail.h"
@@ -9,6 +10,7 @@
 #include "ui/FormParts.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -102,10 +104,31 @@ QList<QLineEdit *> TFormSpelers::searchFields() const
     return {EditLicentie, EditNaam, EditAdres, EditGemeente, EditTel1};
 }
 
+namespace {
+const QString ColumnsKey = QStringLiteral("Windows/FormSpelers/columns");
+}
+
 void TFormSpelers::showEvent(QShowEvent *event)
 {
+    // The column widths the user left in the last run, once.
+    if (!columnsTaken_) {
+        columnsTaken_ = true;
+        QList<int> widths;
+        for (const QVariant &w : openUserSettings()->value(ColumnsKey).toList())
+            widths << w.toInt();
+        DBGrid1->setColumnWidths(widths);
+    }
     FormShow();
     QDialog::showEvent(event);
+}
+
+void TFormSpelers::hideEvent(QHideEvent *event)
+{
+    QVariantList widths;
+    for (int w : DBGrid1->columnWidths())
+        widths << w;
+    openUserSettings()->setValue(ColumnsKey, widths);
+    QDialog::hideEvent(event);
 }
 
 void TFormSpelers::changeEvent(QEvent *event)
@@ -135,12 +158,25 @@ void TFormSpelers::FormActivate()
 
 bool TFormSpelers::eventFilter(QObject *watched, QEvent *event)
 {
-    // Every entry empties the search fields, also the focus coming back with
-    // the window after New, Change or Delete; only a closed context menu
-    // gives it back without that.
-    if (event->type() == QEvent::FocusIn && searchFields().contains(watched)
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
-        EditLicentieEnter();
+    if (!searchFields().contains(watched))
+        return QDialog::eventFilter(watched, event);
+    // Moving into a search field within the window empties them all; the
+    // focus coming back with the window (from another program, a closed
+    // context menu) leaves the search and the chosen fancier as they were.
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+            EditLicentieEnter();
+    }
+    // Enter opens the fancier the search stands on, as a double click does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (searchMatches_)
+                DBGrid1DblClick();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -154,8 +190,7 @@ void TFormSpelers::EditLicentieEnter()
 // One handler for the five search fields: the field searched is named by
 // the search field's name without "Edit". The first fancier in the list's
 // order whose field begins with the text, case ignored, becomes current.
-// When none does, the list shows no fancier as chosen, and Change and Delete
-// wait for one the user can see: a click on a row or a text that matches.
+// When none does, the fancier of the last match stays chosen and in view.
 void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
 {
     const QString field = searchField->objectName().mid(4);
@@ -164,8 +199,10 @@ void TFormSpelers::EditLicentieChange(QLineEdit *searchField)
         found = D1->TSpeler->locate(field, searchField->text(),
                                     LocateOption::CaseInsensitive | LocateOption::PartialKey);
     });
+    searchMatches_ = found;
     if (!found) {
-        DBGrid1->selectionModel()->clear();
+        if (DBGrid1->currentIndex().isValid())
+            DBGrid1->scrollTo(DBGrid1->currentIndex());
         return;
     }
     // A match on the fancier already current does not move the cursor: show
@@ -186,7 +223,7 @@ void TFormSpelers::BitBtn2Click()
     if (!guarded([] { return D1->TSpeler->insert(); }))
         return;
     FormSpeler->exec();
-    EditLicentie->setFocus();
+    backToSearch();
 }
 
 void TFormSpelers::BitBtn3Click()
@@ -194,7 +231,7 @@ void TFormSpelers::BitBtn3Click()
     if (!fancierChosen())
         return; // the search text stays, so the user sees why nothing opened
     DBGrid1DblClick();
-    EditLicentie->setFocus();
+    backToSearch();
 }
 
 void TFormSpelers::DBGrid1DblClick()
@@ -208,10 +245,21 @@ void TFormSpelers::BitBtn4Click()
 {
     if (!fancierChosen())
         return;
-    if (messages().messageBox(LangString(127), LangString(63), Buttons::YesNo, BoxKind::Question) == Answer::Yes) {
+    // The question names the fancier, and No is what Enter answers.
+    const QString which = (D1->TSpeler->text(QStringLiteral("Licentie")) + QLatin1Char(' ')
+                           + D1->TSpeler->text(QStringLiteral("Naam"))).trimmed();
+    if (messages().question(LangString(127) + QLatin1Char('\n') + which, LangString(63), Buttons::YesNo, Answer::No)
+        == Answer::Yes) {
         guarded([] { D1->TSpeler->remove(); });
     }
+    backToSearch();
+}
+
+// After New, Change and Delete the search starts afresh in the licence field.
+void TFormSpelers::backToSearch()
+{
     EditLicentie->setFocus();
+    EditLicentieEnter();
 }
 
 void TFormSpelers::BitBtn5Click()

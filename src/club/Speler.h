@@ -37,6 +37,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -44,9 +45,12 @@ private:
     QList<QLineEdit *> searchFields() const;
     bool fancierChosen() const;
     void alignSearchFields();
+    void backToSearch();
     QWidget *searchIndent_;
     CursorModel *model_;
     bool emptying_ = false;
+    bool columnsTaken_ = false;
+    bool searchMatches_ = true; // the search text stands on a fancier
 };
 
 extern TFormSpelers *FormSpelers;

@@ -46,7 +46,7 @@ bool Cursor::edit()
     if (!isOpen())
         throw StoreError(LangString(1066).arg(name_));
     if (db_.isReadOnly())
-        return false;
+        throw StoreError(db_.writeRefusal());
     if (rows_.isEmpty())
         return append();
     if (!runHook(beforeEdit))
@@ -64,7 +64,9 @@ bool Cursor::append() { return startInsert(true); }
 
 bool Cursor::startInsert(bool atEnd)
 {
-    if (db_.isReadOnly() || !checkBrowseMode() || !detailsCheckBrowseMode())
+    if (db_.isReadOnly())
+        throw StoreError(db_.writeRefusal());
+    if (!checkBrowseMode() || !detailsCheckBrowseMode())
         return false;
     if (!runHook(beforeInsert))
         return false;
@@ -181,8 +183,10 @@ bool Cursor::remove()
     }
     if (state_ == State::Edit)
         cancel();
-    if (current_ < 0 || db_.isReadOnly())
+    if (current_ < 0)
         return false;
+    if (db_.isReadOnly())
+        throw StoreError(db_.writeRefusal());
     if (!runHook(beforeDelete))
         return false;
     if (!detailsCheckBrowseMode())

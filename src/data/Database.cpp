@@ -4,6 +4,7 @@
 #include "base/Strings.h"
 
 #include <QAtomicInt>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -12,6 +13,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <sqlite3.h>
+
+namespace {
+// "The data cannot be written: ..." in the user's language.
+constexpr int CannotBeWritten = 1204;
+} // namespace
 
 namespace {
 QAtomicInt connectionCounter;
@@ -109,10 +115,19 @@ QSqlQuery Database::prepare(const QString &statement)
     return q;
 }
 
+QString Database::writeRefusal() const
+{
+    return LangString(CannotBeWritten).arg(QDir::toNativeSeparators(fileName_));
+}
+
 void Database::exec(QSqlQuery &query)
 {
-    if (!query.exec())
-        throw StoreError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), fileName_));
+    if (query.exec())
+        return;
+    // A file that became read-only meanwhile: said as at start-up, not in the engine's words.
+    if ((query.lastError().nativeErrorCode().toInt() & 0xFF) == SQLITE_READONLY)
+        throw StoreError(writeRefusal());
+    throw StoreError(QStringLiteral("%1 (%2)").arg(query.lastError().text(), fileName_));
 }
 
 void Database::execStatement(const QString &statement)

@@ -74,9 +74,11 @@ public:
     static QString sqlIndexName(const QString &table, const QString &index);
 
     // A database whose file or folder cannot be written: said once when it
-    // is opened; from then on the cursors refuse to edit, without a word.
+    // is opened; from then on every edit, insert and delete of a cursor is
+    // refused with writeRefusal(), which says so in the user's language.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool isReadOnly() const { return readOnly_; }
+    QString writeRefusal() const;
 
     // Open cursors re-read their records when a transaction is rolled back,
     // so no screen shows a record the database no longer holds.

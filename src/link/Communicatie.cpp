@@ -22,6 +22,8 @@ constexpr int MaxLeadingZeros = 20;
 
 constexpr int NoMoreRecords = 5;
 constexpr int KeyCAtDevice = 0xFF; // a reading stopped at the device
+// The busy text of a long wait for the device, which one Escape ends.
+constexpr int WaitingForTheDevice = 1202;
 
 // The text shown for a refused acknowledgement or status byte. Bytes not
 // listed are an unknown error (string 32); a wait ended by Escape (-1) is
@@ -174,9 +176,10 @@ int SerialLink::ReadByte()
 // the busy window tells the user that the program waits and how to stop it.
 void SerialLink::noticeLongWait(qint64 waitedMs, bool &shown)
 {
-    if (shown || waitsOnUser_ || waitedMs < QuietWaitMs || messages().busyShown())
+    if (shown || waitsOnUser_ || waitShownByScreen || waitedMs < QuietWaitMs || messages().busyShown())
         return;
-    messages().showBusy(LangString(198));
+    // One Escape ends this wait.
+    messages().showBusy(LangString(WaitingForTheDevice));
     shown = true;
 }
 

@@ -68,6 +68,10 @@ public:
     // modally, so that the user can choose another port.
     std::function<void()> onPortUnavailable;
 
+    // Set while a screen's own window shows the wait for the device with
+    // its Escape hint (the antenna window): the link shows none of its own.
+    bool waitShownByScreen = false;
+
     // Puts another port in place of the serial port (tests); the old one is closed.
     void setPort(std::unique_ptr<SerialPortIO> port);
     SerialPortIO &port() { return *port_; }

@@ -54,6 +54,9 @@ void TFormPincode2::BitBtn1Click()
     const QString code = Edit1->text();
     if (const int text = PincodeChange::refusal(code)) {
         messages().showMessage(LangString(text));
+        // The wrong code stays, selected: what is typed next replaces it.
+        Edit1->setFocus();
+        Edit1->selectAll();
         return;
     }
     // The log line and the club record are stored together or not at all.

@@ -15,6 +15,7 @@ PincodeDialog::PincodeDialog(const QString &name, QWidget *parent) : QDialog(par
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(6); // the PIN code's field width
     Label1->setBuddy(Edit1);
     BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

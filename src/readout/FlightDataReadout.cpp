@@ -19,6 +19,7 @@ const QString FlightDataReadout::FileStep = QStringLiteral("file");
 namespace {
 const QByteArray wakeWord = QByteArrayLiteral("KWRT");
 const QString flightsCaption = QStringLiteral("Reading flights");
+constexpr int FileExistsQuestion = 1201;
 // Between the commands of one unit.
 constexpr int CommandPause = 50;
 
@@ -66,9 +67,11 @@ bool FlightDataReadout::openFile(const QString &path, FileMode mode)
     if (QFile existing(path); existing.open(QIODevice::ReadOnly)) {
         existing.close();
         if (mode == FileMode::Ask) {
-            const Answer a = messages().messageBox(
-                QStringLiteral("File already exist, append new data to it? Choosing 'No' will overwrite existing data."),
-                QStringLiteral("Readout clocks"), Buttons::YesNoCancel, BoxKind::Question);
+            // Says which button appends and which overwrites, in the words the
+            // box's buttons show; Enter cancels.
+            const Answer a = messages().question(
+                LangString(FileExistsQuestion).arg(buttonName(Answer::Yes), buttonName(Answer::No)),
+                QStringLiteral("Readout clocks"), Buttons::YesNoCancel, Answer::Cancel);
             if (a == Answer::Cancel)
                 return false;
             append = a == Answer::Yes;

@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 
-void prepareReadoutSaveDialog(QFileDialog &dialog)
+void prepareReadoutSaveDialog(QFileDialog &dialog, const QDate &today)
 {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setWindowTitle(QStringLiteral("Choose datafile (enter DravelXX where XX is the weeknr)"));
@@ -21,7 +21,7 @@ void prepareReadoutSaveDialog(QFileDialog &dialog)
     if (dialog.directory().absolutePath() == QDir::currentPath())
         dialog.setDirectory(QDir::homePath());
 #endif
-    dialog.selectFile(QStringLiteral("Dravel"));
+    dialog.selectFile(QStringLiteral("Dravel%1").arg(today.weekNumber(), 2, 10, QLatin1Char('0')));
 }
 
 void runReadoutScreen(TFormKiesVlucht &chooser, QFileDialog &saveDialog, SerialLink &link)

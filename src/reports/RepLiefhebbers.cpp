@@ -7,8 +7,9 @@
 TRepLiefhebbers *RepLiefhebbers = nullptr;
 
 namespace {
-// Where the five columns stand, titles and fields alike.
-constexpr double Columns[] = {1.1, 21.2, 71.5, 121.7, 161.3};
+// Where the five columns stand, titles and fields alike; the licence column
+// holds the field's nine characters of the widest digits and a gap.
+constexpr double Columns[] = {1.1, 29.2, 79.5, 129.7, 169.3};
 const char *const Fields[] = {"Licentie", "Naam", "Adres", "Gemeente", "Tel1"};
 constexpr double PageWidth = 277; // landscape A4 inside the margins
 } // namespace

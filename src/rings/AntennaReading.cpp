@@ -166,8 +166,10 @@ bool chipAlreadyThere(Cursor &rings, const Cursor &found, int type)
 // Find mode, a ring carrying the chip: Yes deletes it, No goes on, Cancel stops.
 bool offerDeletion(Cursor &rings, Cursor &found)
 {
-    const Answer answer = messages().messageBox(LangString(DeleteRing) + found.text(DBRingField), QString(),
-                                                Buttons::YesNoCancel, BoxKind::Question);
+    // A ring known only by its chip is named by the chip.
+    const QString ring = found.text(DBRingField);
+    const QString which = ring.trimmed().isEmpty() ? found.text(QStringLiteral("ELRing")) : ring;
+    const Answer answer = messages().question(LangString(DeleteRing) + which, QString(), Buttons::YesNoCancel, Answer::No);
     if (answer == Answer::Cancel)
         return false;
     if (answer == Answer::Yes) {

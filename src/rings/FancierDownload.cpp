@@ -164,10 +164,10 @@ void readNameAndAddress(Fields &f, FancierDownload::Fancier &r, const FancierWid
     r.coordy = f.text(w.coordinate);
 }
 
-void putFancier(Cursor &fancier, const FancierDownload::Fancier &f)
+bool putFancier(Cursor &fancier, const FancierDownload::Fancier &f)
 {
     if (!fancier.isEditing() && !fancier.edit())
-        return;
+        return false;
     fancier.setValue(QStringLiteral("Licentie"), f.licentie);
     fancier.setValue(QStringLiteral("Naam"), f.naam);
     fancier.setValue(QStringLiteral("Adres"), f.adres);
@@ -175,6 +175,7 @@ void putFancier(Cursor &fancier, const FancierDownload::Fancier &f)
     fancier.setValue(QStringLiteral("Gemeente"), f.gemeente);
     fancier.setValue(QStringLiteral("Coordx"), f.coordx);
     fancier.setValue(QStringLiteral("Coordy"), f.coordy);
+    return fancier.post();
 }
 } // namespace
 
@@ -255,7 +256,7 @@ Ring ringFromEntry(const QByteArray &entry, bool international)
     return r;
 }
 
-bool replaceRings(const std::vector<Ring> &rings, int type)
+bool replaceRings(const std::vector<Ring> &rings, int type, const Fancier *fancier)
 {
     Cursor &target = secondRings(type);
     const bool wasOpen = target.isOpen();
@@ -290,6 +291,9 @@ bool replaceRings(const std::vector<Ring> &rings, int type)
                 if (!target.post())
                     throw SilentAbort();
             }
+            // Nothing read from the unit waits in an edit buffer.
+            if (fancier && !putFancier(*D1->TSpeler, *fancier))
+                throw SilentAbort();
             transaction.commit();
         }
         replaced = true;
@@ -312,7 +316,7 @@ bool download(SerialLink &link)
     Cursor &fancier = *D1->TSpeler;
     if (fancier.state() == Cursor::State::Insert && !fancier.post())
         return false;
-    if (messages().messageBox(LangString(EraseQuestion), LangString(ReadFromDA), Buttons::YesNo, BoxKind::Question)
+    if (messages().question(LangString(EraseQuestion), LangString(ReadFromDA), Buttons::YesNo, Answer::No)
         != Answer::Yes)
         return false;
     const int type = D1->softwareType();
@@ -325,10 +329,7 @@ bool download(SerialLink &link)
         received = ringByRing(type) ? receiveRingByRing(link, fancier, type, got)
                                     : receiveLists(link, fancier, type, got);
         messages().hideBusy();
-        if (received && replaceRings(got.rings, type)) {
-            putFancier(fancier, got.fancier);
-            done = true;
-        }
+        done = received && replaceRings(got.rings, type, &got.fancier);
     }
     if (done)
         messages().showMessage(LangString(DataReceived));

@@ -41,13 +41,13 @@ Ring ringFromEntry(const QByteArray &entry, bool international);           // in
 // Replaces the rings of the fancier on which D1's TSpeler stands with
 // `rings`, in one transaction, through the second cursor of the type's
 // ring list; answers whether it was committed. Type 5 keeps the colour of
-// a ring it had already (its records carry none).
-bool replaceRings(const std::vector<Ring> &rings, int softwareType);
+// a ring it had already (its records carry none). Given a fancier, his
+// fields as received are saved in the same transaction.
+bool replaceRings(const std::vector<Ring> &rings, int softwareType, const Fancier *fancier = nullptr);
 
 // The whole download: a new fancier is saved first; the question (strings
 // 147/148); then the transfer of the type. On success the fancier's fields
-// are put into TSpeler (edit state, saved by the screen's OK), the rings
-// replaced and string 78 shown; on failure nothing changes and the user is
+// and his rings are saved together, and string 78 shown; on failure nothing changes and the user is
 // told so. Linked chip rings are collected again after a Yes. Answers
 // whether the download went through.
 bool download(SerialLink &link);

@@ -21,7 +21,8 @@ enum Text {
     RingsSentToSlave = 146,
     RingAlreadyExists = 199,
     RingNotCorrect = 200,
-    NotSentCompletely = 1300
+    NotSentCompletely = 1300,
+    RingOnRow = 1203
 };
 // The ring number field of the ring-by-ring record: a longer number (type 5
 // keeps up to 22 characters) would arrive cut.
@@ -176,10 +177,11 @@ QString ringRefusal(Cursor &rings, Cursor &second, int type)
             if (second.id() != id && second.text(DBRing) == dbRing)
                 return LangString(RingAlreadyExists) + QStringLiteral(" - ") + dbRing;
         const QString elRing = rings.text(ELRing);
-        if (chipLengthChecked && elRing.size() < 8)
-            return LangString(RingNotCorrect) + QStringLiteral(" - ") + elRing;
-        if (!ringNumberForm(dbRing, type) || (ringByRing(type) && dbRing.size() > RingNumberWidth))
-            return LangString(RingNotCorrect) + QStringLiteral(" - ") + dbRing;
+        // The refusal names the row, the ring number and the chip, whichever is wrong.
+        if ((chipLengthChecked && elRing.size() < 8) || !ringNumberForm(dbRing, type)
+            || (ringByRing(type) && dbRing.size() > RingNumberWidth))
+            return LangString(RingNotCorrect) + QStringLiteral(" - ")
+                + LangString(RingOnRow).arg(rings.currentRow() + 1).arg(dbRing, elRing);
     }
     return QString();
 }

@@ -3,6 +3,8 @@
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
+#include "link/Communicatie.h"
+#include "ui/WorkWindow.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +19,8 @@ TFormRingLezen::TFormRingLezen(QWidget *parent)
       Label1(new QLabel(this)), Label2(new QLabel(this))
 {
     setObjectName(QStringLiteral("FormRingLezen"));
+    // It stands on the screen that reads while it is shown, and may go with it.
+    connect(this, &QObject::destroyed, [] { FormRingLezen = nullptr; });
     Label1->setObjectName(QStringLiteral("Label1"));
     Label2->setObjectName(QStringLiteral("Label2"));
     QFont big = Label1->font();
@@ -58,8 +62,8 @@ void WidgetAntennaWindow::show()
 {
     if (!FormRingLezen)
         FormRingLezen = new TFormRingLezen;
-    FormRingLezen->show();
-    FormRingLezen->raise();
+    WorkWindow::showInFront(FormRingLezen);
+    serialLink().waitShownByScreen = true; // this window tells how to stop
     // The wait for the pigeon blocks the event loop: paint now.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FormRingLezen->repaint();
@@ -67,8 +71,9 @@ void WidgetAntennaWindow::show()
 
 void WidgetAntennaWindow::hide()
 {
+    serialLink().waitShownByScreen = false;
     if (FormRingLezen)
-        FormRingLezen->hide();
+        WorkWindow::hide(FormRingLezen);
 }
 
 void installAntennaWindow()

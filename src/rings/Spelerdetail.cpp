@@ -20,6 +20,7 @@
 #include "ui/FormParts.h"
 #include "transfer/TransferButtons.h"
 #include "ui/KeyFilter.h"
+#include "ui/UnsavedChanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,6 +53,13 @@ TFormSpeler::TFormSpeler(QWidget *parent) : QDialog(parent)
     buildGrids();
     buildButtons();
     openCountryList = [] { return FormLanden && FormLanden->exec() == QDialog::Accepted; };
+    UnsavedChanges::guard(
+        this,
+        [] {
+            const auto changed = [](const Cursor *c) { return c->isEditing() && c->isModified(); };
+            return changed(D1->TSpeler) || changed(D1->TRingen) || changed(D1->TRingenInt);
+        },
+        [this] { BitBtn1Click(); });
 }
 
 void TFormSpeler::buildFields()
@@ -146,6 +154,7 @@ void TFormSpeler::buildGrids()
 void TFormSpeler::buildButtons()
 {
     BitBtn1 = namedButton(this, "BitBtn1", QStringLiteral("&OK"));
+    BitBtn1->setDefault(true); // Enter in a field saves; the device buttons never take it
     BitBtn2 = namedButton(this, "BitBtn2");
     BitBtn4 = namedButton(this, "BitBtn4");
     BitBtn5 = namedButton(this, "BitBtn5");
@@ -463,6 +472,10 @@ void TFormSpeler::butCopyClick()
 // The card of this fancier with his rings, in the print preview.
 void TFormSpeler::BitBtn8Click()
 {
+    // A ring just typed is saved first, or the card would print without it;
+    // a save that is refused has said why.
+    if (!postIfEditing(ringCursor()))
+        return;
     guarded([] { printFancierCard(); });
 }
 

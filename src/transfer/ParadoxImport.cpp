@@ -242,12 +242,17 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     }
     const QString question = LangString(1110)
                                  .arg(QDir::toNativeSeparators(folder), summary(found));
-    if (messages().messageBox(question, caption(), Buttons::YesNo, BoxKind::Question) != Answer::Yes)
+    if (messages().question(question, caption(), Buttons::YesNo, Answer::No) != Answer::Yes)
         return false;
 
     QString copy;
     QList<CutRemarks> cutRemarks;
+    // The work's window, whatever shows the progress, is gone before the result is told.
+    struct HideBusyAtEnd {
+        ~HideBusyAtEnd() { messages().hideBusy(); }
+    };
     try {
+        HideBusyAtEnd hideAtEnd;
         copy = safetyCopy(d1.db());
         cutRemarks = importTables(d1.db(), found, progress);
     } catch (const std::exception &e) {

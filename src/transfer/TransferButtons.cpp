@@ -1,5 +1,6 @@
 #include "transfer/TransferButtons.h"
 
+#include "base/Messages.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "data/SoftwareType.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QProgressDialog>
 #include <QPushButton>
 
 namespace TransferButtons {
@@ -86,17 +86,13 @@ void importOlderData(QWidget *parent)
     const QString folder = chooseOlderFolder(parent);
     if (folder.isEmpty())
         return;
-    QProgressDialog progress(LangString(1128), QString(), 0, 100, parent);
-    progress.setWindowTitle(LangString(1107));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setAutoClose(true);
-    progress.setValue(0);
-    progress.hide(); // shown once the import runs, after the question
-    ParadoxImport::importOlderInstallation(*D1, folder, [&](qint64 done, qint64 total) {
-        if (!progress.isVisible())
-            progress.show();
-        progress.setValue(total > 0 ? int(done * 100 / total) : 100);
+    // The progress in the busy window, in front of the menu; shown once the
+    // import runs, after the question, and gone before the result.
+    ParadoxImport::importOlderInstallation(*D1, folder, [](qint64 done, qint64 total) {
+        if (!messages().busyShown())
+            messages().showBusy(LangString(1128));
+        constexpr int Steps = 1000;
+        messages().showBusyProgress(total > 0 ? int(done * Steps / total) : Steps, Steps);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
 }

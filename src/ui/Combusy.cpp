@@ -2,6 +2,7 @@
 
 #include "base/Strings.h"
 #include "ui/ScreenLayout.h"
+#include "ui/WorkWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,6 +82,8 @@ TFormCommunicatie::TFormCommunicatie(QWidget *parent)
       Label1(new QLabel(this)), Animate1(new CopyAnimation(this)), ProgressBar1(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("FormCommunicatie"));
+    // It stands on the screen that works while it is shown, and may go with it.
+    connect(this, &QObject::destroyed, [] { FormCommunicatie = nullptr; });
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
@@ -119,10 +122,9 @@ void showBusyWindow(const QString &text)
         FormCommunicatie->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     const bool resized = FormCommunicatie->Label1->text() != text && FormCommunicatie->isVisible();
     FormCommunicatie->Label1->setText(text);
-    FormCommunicatie->show();
+    WorkWindow::showInFront(FormCommunicatie);
     if (resized)
         fitWindowToLayout(FormCommunicatie);
-    FormCommunicatie->raise();
     // The exchange that follows blocks the event loop: paint now.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FormCommunicatie->repaint();
@@ -131,7 +133,7 @@ void showBusyWindow(const QString &text)
 void hideBusyWindow()
 {
     if (FormCommunicatie) {
-        FormCommunicatie->hide();
+        WorkWindow::hide(FormCommunicatie);
         FormCommunicatie->ProgressBar1->hide();
     }
 }

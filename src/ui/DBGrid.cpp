@@ -26,6 +26,12 @@ TDBGrid::TDBGrid(QWidget *parent) : QTableView(parent)
     verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 4);
     applyGridLines();
     applyEditTriggers();
+    // A width the user gives a column stays its width from then on.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        const bool dragged = QApplication::mouseButtons() & Qt::LeftButton;
+        if (dragged && !fitting_ && designWidths_.contains(column))
+            designWidths_.insert(column, width);
+    });
     KeyFilter::install(this, [this](QChar &key) {
         if (onKeyPress)
             onKeyPress(key);
@@ -50,9 +56,20 @@ void TDBGrid::setModel(QAbstractItemModel *m)
     if (m) {
         // New titles (another language) or columns: widths follow.
         auto refit = [this] { QTimer::singleShot(0, this, &TDBGrid::fitColumns); };
+        // Rows come one by one in a long list: one fit after them.
+        auto refitOnce = [this] {
+            if (refitPending_)
+                return;
+            refitPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                refitPending_ = false;
+                fitColumns();
+            });
+        };
         fit_ << connect(m, &QAbstractItemModel::headerDataChanged, this, refit)
              << connect(m, &QAbstractItemModel::modelReset, this, refit)
-             << connect(m, &QAbstractItemModel::columnsInserted, this, refit);
+             << connect(m, &QAbstractItemModel::columnsInserted, this, refit)
+             << connect(m, &QAbstractItemModel::rowsInserted, this, refitOnce);
     }
     if (auto *cm = qobject_cast<CursorModel *>(m)) {
         follow_ = connect(cm, &CursorModel::currentRowChanged, this, &TDBGrid::followCursorRow);
@@ -146,6 +163,8 @@ constexpr int WholeFieldWidth = 22;
 // Fields from this width on take the free room of a wider grid.
 constexpr int WideFieldWidth = 13;
 constexpr int CellPadding = 10;
+// Number columns are measured over this many rows at most.
+constexpr int MeasuredRows = 20000;
 } // namespace
 
 int TDBGrid::minimumColumnWidth(int column) const
@@ -154,7 +173,23 @@ int TDBGrid::minimumColumnWidth(int column) const
     width = std::max(width, horizontalHeader()->sectionSizeHint(column));
     if (const int chars = fieldWidth(column); chars > 0 && chars <= WholeFieldWidth)
         width = std::max(width, fontMetrics().horizontalAdvance(QString(chars, QLatin1Char('D'))) + CellPadding);
+    else if (chars == 0)
+        width = std::max(width, widestNumber(column) + CellPadding);
     return width;
+}
+
+// A number column (a sequence number, a count) shows its widest value whole.
+int TDBGrid::widestNumber(int column) const
+{
+    int widest = 0;
+    const int rows = model() ? std::min(model()->rowCount(), MeasuredRows) : 0;
+    for (int r = 0; r < rows; ++r) {
+        const QVariant v = model()->index(r, column).data();
+        const int type = v.typeId();
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+            widest = std::max(widest, fontMetrics().horizontalAdvance(v.toString()));
+    }
+    return widest;
 }
 
 void TDBGrid::fitColumns()
@@ -198,6 +233,25 @@ void TDBGrid::fitColumns()
         setMinimumWidth(wanted);
     fitting_ = false;
     updateGeometry();
+}
+
+QList<int> TDBGrid::columnWidths() const
+{
+    // The widths the screen and the user chose, without the share of a wide window.
+    QList<int> widths;
+    for (int c = 0; model() && c < model()->columnCount(); ++c)
+        widths << designWidths_.value(c, columnWidth(c));
+    return widths;
+}
+
+void TDBGrid::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 0; model() && c < std::min(int(widths.size()), model()->columnCount()); ++c)
+        if (widths.at(c) > 0) {
+            designWidths_.insert(c, widths.at(c));
+            setColumnWidth(c, widths.at(c));
+        }
+    fitColumns();
 }
 
 int TDBGrid::columnsWidth() const
@@ -306,9 +360,11 @@ void TDBGrid::focusOutEvent(QFocusEvent *event)
 {
     QTableView::focusOutEvent(event);
     Cursor *c = cursor();
-    // The cell editor taking the focus is no exit from the grid.
+    // The cell editor taking the focus is no exit from the grid, nor is
+    // another window coming to the front (the screen that New opened).
     const bool toEditor = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget());
-    if (cancelOnExit_ && !toEditor && c && c->state() == Cursor::State::Insert && !c->isModified())
+    const bool windowChange = event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+    if (cancelOnExit_ && !toEditor && !windowChange && c && c->state() == Cursor::State::Insert && !c->isModified())
         guarded([&] { c->cancel(); });
 }
 

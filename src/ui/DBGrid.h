@@ -54,11 +54,19 @@ public:
 
     // Column widths: the width a screen gives a column is its minimum, widened
     // to its whole title and, for a text field of up to 22 characters (ring
-    // numbers, licences), to the field's full width. Room left over when the
-    // grid is wider goes to the wide text columns (names, addresses, rings).
+    // numbers, licences), to the field's full width, and for a number column
+    // to its widest value. Room left over when the grid is wider goes to the
+    // wide text columns (names, addresses, rings).
     int minimumColumnWidth(int column) const;
+    int widestNumber(int column) const;
     void fitColumns();
     QSize sizeHint() const override;
+
+    // The columns' chosen widths (the screen's, or one the user dragged a
+    // column to), and widths to take as chosen (those a screen remembered
+    // from the last run); a wider window adds room beyond them.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
 
     // Frame drawn around a title or indicator cell; none on the plain grid.
     virtual void drawFixedFrame(QPainter *painter, const QRect &cell) const;
@@ -89,6 +97,7 @@ private:
     bool cancelOnExit_ = true;
     bool following_ = false;
     bool fitting_ = false;
+    bool refitPending_ = false;
     QMetaObject::Connection follow_;
     QList<QMetaObject::Connection> fit_;
     QHash<int, int> designWidths_; // the widths the screen gave, by column

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTextEdit>
 #include <QKeyEvent>
 #include <QWidget>
@@ -60,22 +61,23 @@ public:
     {
         if (event->type() == QEvent::Polish)
             leaveTextWithTab(watched);
-        auto *button = qobject_cast<QPushButton *>(watched);
+        auto *button = qobject_cast<QAbstractButton *>(watched);
         if (!button || !isProgramWindow(button->window()))
             return false;
-        if (event->type() == QEvent::Polish) {
-            // Only the default button answers Enter in a dialog that has one.
-            if (const QPushButton *defaultButton = defaultButtonOf(button->window()))
-                button->setAutoDefault(button == defaultButton);
-            else
-                button->setAutoDefault(true);
+        auto *push = qobject_cast<QPushButton *>(button);
+        if (event->type() == QEvent::Polish && push) {
+            // No button becomes the default by taking the focus or by standing
+            // first: only the one the screen names answers Enter from a field.
+            push->setAutoDefault(false);
             return false;
         }
-        if (event->type() == QEvent::KeyPress && !qobject_cast<QDialog *>(button->window())) {
-            // A menu that is no dialog: Enter presses the button with the focus.
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && button->isEnabled()) {
-                button->animateClick();
+        if (event->type() == QEvent::KeyPress && (push || qobject_cast<QToolButton *>(button))) {
+            // Enter on a button presses that button, as a click would.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (button->isEnabled())
+                    button->animateClick();
                 return true;
             }
         }
@@ -90,14 +92,6 @@ private:
             plain->setTabChangesFocus(true);
         else if (auto *rich = qobject_cast<QTextEdit *>(watched))
             rich->setTabChangesFocus(true);
-    }
-
-    static const QPushButton *defaultButtonOf(const QWidget *window)
-    {
-        for (const QPushButton *b : window->findChildren<QPushButton *>())
-            if (b->isDefault())
-                return b;
-        return nullptr;
     }
 };
 } // namespace

@@ -26,8 +26,9 @@ private:
 
 // The keys every screen answers the same way, installed over the whole
 // application (a second call does nothing):
-// - in a dialog with a default button, Enter presses that button whichever
-//   control has the focus;
-// - in a window without one (the menus), Enter presses the focused button;
+// - Enter on a button presses that button;
+// - Enter in a field presses the button the screen made its default, and no
+//   other: a button never becomes the default by taking the focus, so a
+//   device or erase button never takes Enter from a field;
 // - Tab leaves a multi-line text field instead of typing a tab.
 void installStandardKeys();

@@ -1,6 +1,14 @@
 #include "ui/ScreenLayout.h"
 
+#include "base/Registry.h"
+
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLayout>
@@ -11,6 +19,54 @@
 namespace {
 // Remembered per window: the size it was built with is its minimum.
 const char *const DesignSizeTaken = "loftmateDesignSizeTaken";
+// The size the user gave the window (this run or the last one), and the
+// size its layout gave it when it was last fitted.
+const char *const RememberedSize = "loftmateRememberedSize";
+const char *const FittedSize = "loftmateFittedSize";
+const char *const PlaceTaken = "loftmatePlaceTaken";
+const char *const Place = "loftmatePlace"; // where it was when it was closed
+
+QString placeKey(const QWidget *window, const char *what)
+{
+    return QStringLiteral("Windows/%1/%2").arg(window->objectName(), QLatin1String(what));
+}
+
+// A window closed is remembered where the user left it, and as large as he
+// made it; a size that came from the texts of a language is not his.
+void rememberPlace(QWidget *window)
+{
+    if (window->objectName().isEmpty())
+        return;
+    auto settings = openUserSettings();
+    const QByteArray place = window->saveGeometry();
+    window->setProperty(Place, place);
+    settings->setValue(placeKey(window, "geometry"), place);
+    if (window->size() != window->property(FittedSize).toSize()) {
+        window->setProperty(RememberedSize, window->size());
+        settings->setValue(placeKey(window, "size"), window->size());
+    }
+}
+
+// A window opens where it was closed, not moved by its frame (the title
+// bar's height each time under some window managers); at its first opening
+// in a run it takes the place of the last run.
+void takeRememberedPlace(QWidget *window)
+{
+    if (window->objectName().isEmpty())
+        return;
+    if (window->property(PlaceTaken).toBool()) {
+        window->restoreGeometry(window->property(Place).toByteArray());
+        return;
+    }
+    window->setProperty(PlaceTaken, true);
+    auto settings = openUserSettings();
+    const QByteArray saved = settings->value(placeKey(window, "geometry")).toByteArray();
+    if (!saved.isEmpty())
+        window->restoreGeometry(saved);
+    const QSize size = settings->value(placeKey(window, "size")).toSize();
+    if (size.isValid())
+        window->setProperty(RememberedSize, size);
+}
 
 class ScreenLayoutFilter final : public QObject {
 public:
@@ -18,11 +74,17 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Show || !watched->isWidgetType() || watched == handling_)
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || !watched->isWidgetType() || watched == handling_)
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        if (!window->isWindow() || !isProgramWindow(window))
+        if (!window->isWindow() || !isProgramWindow(window) || event->spontaneous())
             return false;
+        if (type == QEvent::Hide) {
+            rememberPlace(window);
+            return false;
+        }
+        takeRememberedPlace(window);
         // The screen's own show handler sets the texts of the current
         // language; the size follows from them, so it runs first.
         QPointer<QWidget> guard(window);
@@ -33,6 +95,7 @@ public:
         if (guard && guard->isVisible()) {
             fitWindowToLayout(window);
             orderTabsByPosition(window);
+            focusFirstField(window);
         }
         return true;
     }
@@ -75,6 +138,18 @@ void installScreenLayout()
     qApp->installEventFilter(filter);
 }
 
+namespace {
+// The width a window manager needs to show the title whole, with the title
+// bar's icon and buttons beside it.
+int titleWidth(const QWidget *window)
+{
+    constexpr int TitleBarRoom = 140;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + TitleBarRoom;
+}
+} // namespace
+
 void fitWindowToLayout(QWidget *window)
 {
     QLayout *layout = window->layout();
@@ -92,7 +167,12 @@ void fitWindowToLayout(QWidget *window)
     }
     layout->invalidate();
     layout->activate();
-    const QSize wanted = window->sizeHint().expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    // Never smaller than its layout and its title ask; as large as the user left it.
+    const QSize wanted = window->sizeHint()
+                             .expandedTo(window->minimumSizeHint())
+                             .expandedTo(window->minimumSize())
+                             .expandedTo(QSize(titleWidth(window), 0))
+                             .expandedTo(window->property(RememberedSize).toSize());
     if (window->size() != wanted) {
         // Grown or shrunk about its centre, where the dialog was placed.
         const QPoint centre = window->geometry().center();
@@ -103,6 +183,32 @@ void fitWindowToLayout(QWidget *window)
     }
     layout->invalidate();
     layout->activate();
+    window->setProperty(FittedSize, window->size());
+}
+
+namespace {
+bool isField(const QWidget *w)
+{
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w)
+        || qobject_cast<const QTextEdit *>(w);
+}
+} // namespace
+
+// A dialog opens with the focus in a field, never left on a button of its
+// last opening: what the user types goes where he sees the caret. A screen
+// that put the focus in a field itself keeps it there.
+void focusFirstField(QWidget *window)
+{
+    QWidget *focus = window->focusWidget();
+    if (!qobject_cast<QDialog *>(window) || (focus && isField(focus) && focus->isVisible()))
+        return;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (w->window() == window && isField(w) && w->isVisible() && w->isEnabled()
+            && (w->focusPolicy() & Qt::TabFocus) && !(qobject_cast<QLineEdit *>(w) && static_cast<QLineEdit *>(w)->isReadOnly())) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/Kiestaal.h"
 #include "app/LinkAccess.h"
 #include "app/SettingsRecord.h"
+#include "base/Registry.h"
 #include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
@@ -24,6 +25,8 @@ struct ShellFixture {
     void create()
     {
         QApplication::setQuitOnLastWindowClosed(false);
+        openUserSettings()->clear(); // no window places of an earlier run
+
         FormKiesTaal = new TFormKiesTaal; // created before the others, as at start-up
         storeLanguage(englishBase);
         setLanguageBase(0);

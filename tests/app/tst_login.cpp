@@ -40,6 +40,20 @@ private slots:
         QVERIFY(FormLogin->BitBtn3->isHidden());
     }
 
+    // Enter on the focused Cancel cancels: no check of the password.
+    void enterOnCancelCancels()
+    {
+        FormLogin->show();
+        FormLogin->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormLogin));
+        FormLogin->Edit1->setText(QStringLiteral("wrong"));
+        FormLogin->BitBtn2->setFocus();
+        QTest::keyClick(FormLogin->BitBtn2, Qt::Key_Return);
+        QTRY_VERIFY(!FormLogin->isVisible());
+        QCOMPARE(FormLogin->result(), int(QDialog::Rejected));
+        QVERIFY(f.messages.shown.isEmpty()); // no "password not correct"
+    }
+
     void wrongPasswordEmptiesTheBox()
     {
         FormLogin->show();

@@ -7,6 +7,8 @@
 #include "app/Settings.h"
 #include "app/Wachtwoord.h"
 #include "club/Maatschappij.h"
+#include "club/Speler.h"
+#include "ui/DBGrid.h"
 #include "rings/Spelerdetail.h"
 
 #include <QLineEdit>
@@ -51,11 +53,40 @@ private slots:
         const QSize first = sizeAtOpening(w);
         for (int opening = 2; opening <= 4; ++opening)
             QCOMPARE(sizeAtOpening(w), first);
-        // The user made it larger meanwhile: the next opening is as before.
+        // The user made it larger meanwhile: it opens as large again.
         w->show();
         w->resize(first + QSize(200, 100));
         w->hide();
-        QCOMPARE(sizeAtOpening(w), first);
+        QCOMPARE(sizeAtOpening(w), first + QSize(200, 100));
+    }
+
+    // Where and how large the user left a window, and the fancier list's
+    // column widths, hold in the next run (a new window of the same name).
+    void placeRememberedIntoTheNextRun()
+    {
+        auto *list = FormMain->findChild<QWidget *>(QStringLiteral("FormSpelers"));
+        QVERIFY(list);
+        list->show();
+        QCoreApplication::processEvents();
+        list->resize(list->size() + QSize(150, 90));
+        list->move(60, 50);
+        const QRect left = list->geometry();
+        list->hide();
+        {
+            TFormSpelers next;
+            next.show();
+            QCoreApplication::processEvents();
+            QCOMPARE(next.geometry(), left);
+            QList<int> widths = next.DBGrid1->columnWidths(); // the user widens the name column
+            widths[1] = 333;
+            next.DBGrid1->setColumnWidths(widths);
+            next.hide();
+        }
+        TFormSpelers again;
+        again.show();
+        QCoreApplication::processEvents();
+        QVERIFY2(again.DBGrid1->columnWidth(1) >= 333, qPrintable(QString::number(again.DBGrid1->columnWidth(1))));
+        again.hide();
     }
 
     void sizeFollowsTheLanguage()

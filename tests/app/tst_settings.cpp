@@ -242,11 +242,39 @@ private slots:
         openSoftwareType();
         SoftWareKiezen->items[newType]->setChecked(true);
         SoftWareKiezen->butOK->click();
-        QCOMPARE(f.messages.inputPrompts, QStringList({LangString(4) + "|Code:"}));
+        // The question in the box, under the dialog's own title.
+        QCOMPARE(f.messages.inputPrompts, QStringList({LangString(116) + "|" + LangString(4)}));
         QCOMPARE(D1->softwareType(), stored);
         QVERIFY(!SoftWareKiezen->isVisible()); // a wrong code closes it as well
         const bool wrong = answer != QLatin1String("462038");
         QCOMPARE(f.messages.texts(), wrong ? QStringList({LangString(5)}) : QStringList());
+    }
+
+    // A dialog is wide enough for its title, which a window manager cuts otherwise.
+    void titleShownWhole()
+    {
+        setLanguageBase(3000); // "Configuration du logiciel"
+        openSoftwareType();
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        const int title = QFontMetrics(bold).horizontalAdvance(SoftWareKiezen->windowTitle());
+        const int width = SoftWareKiezen->width();
+        SoftWareKiezen->hide();
+        setLanguageBase(englishBase);
+        QVERIFY2(width >= title + 100, qPrintable(QStringLiteral("%1 for %2").arg(width).arg(title)));
+    }
+
+    // Cancel closes the chooser and keeps the type there was, asking nothing.
+    void cancelKeepsTheType()
+    {
+        storeSetting(QStringLiteral("TypeSoftware"), 0);
+        openSoftwareType();
+        SoftWareKiezen->items[4]->setChecked(true);
+        QCOMPARE(SoftWareKiezen->butCancel->text(), LangString(196));
+        SoftWareKiezen->butCancel->click();
+        QVERIFY(!SoftWareKiezen->isVisible());
+        QCOMPARE(D1->softwareType(), 0);
+        QVERIFY(f.messages.inputPrompts.isEmpty());
     }
 
     void fancierScreenFollowsType_data()

@@ -535,6 +535,7 @@ private slots:
         QVERIFY(!DataBackup::returnBackup(*D1, archivePath()));
         QCOMPARE(messages.shown.size(), 1);
         QCOMPARE(messages.shown.first().buttons, Buttons::YesNo);
+        QCOMPARE(messages.shown.first().defaultButton, std::optional<Answer>(Answer::No)); // Enter replaces nothing
         QCOMPARE(dumpLive(), current);
         QCOMPARE(otherFiles(), QStringList());
 

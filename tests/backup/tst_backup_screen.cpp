@@ -45,6 +45,7 @@ private slots:
         QCOMPARE(FormBackup->BitBtn2->text(), QStringLiteral("&Annuleren"));
         QCOMPARE(FormBackup->BitBtn2->text(), LangString(196));
         QCOMPARE(FormBackup->BitBtn3->text(), LangString(197));
+        QVERIFY(FormBackup->BitBtn3->isHidden()); // no help to show, so no button
         QVERIFY(!FormBackup->Edit1->isEnabled());
         QVERIFY(FormBackup->RadioButton1->isHidden());
         QVERIFY(FormBackup->RadioButton2->isHidden());

@@ -287,9 +287,11 @@ private slots:
         shown.answer(Answer(answer));
         ClubExchange::deleteClub(club());
         QCOMPARE(shown.shown.size(), 1);
-        QCOMPARE(shown.shown.at(0).text, LangString(62));
+        // It names the club to go, and Enter answers No.
+        QCOMPARE(shown.shown.at(0).text, LangString(62) + QStringLiteral("\n0002 Second"));
         QCOMPARE(shown.shown.at(0).caption, LangString(63));
         QCOMPARE(shown.shown.at(0).buttons, Buttons::YesNo);
+        QCOMPARE(shown.shown.at(0).defaultButton, std::optional<Answer>(Answer::No));
         QCOMPARE(rows("Maatschappij"), clubsAfter);
     }
 };

@@ -134,6 +134,35 @@ private slots:
         f.reject();
     }
 
+    // Escape on typed club data asks whether to save it.
+    void escapeOnTypedClubDataAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Yes") << int(Answer::Yes) << false << "DE ZWALUW";
+        QTest::newRow("No") << int(Answer::No) << false << "";
+        QTest::newRow("Cancel") << int(Answer::Cancel) << true << "";
+    }
+    void escapeOnTypedClubDataAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        QFETCH(QString, stored);
+        const QString before = club().text(QStringLiteral("Naam1"));
+        TFormMaatschappij &f = *FormMaatschappij;
+        f.show();
+        f.DBEdit1->clear();
+        QTest::keyClicks(f.DBEdit1, QStringLiteral("DE ZWALUW"));
+        ScriptedMessages shown;
+        shown.answer(Answer(answer));
+        QTest::keyClick(f.DBEdit1, Qt::Key_Escape);
+        QCOMPARE(shown.texts(), QStringList{LangString(1200)});
+        QCOMPARE(f.isVisible(), open);
+        f.reject();
+        QCOMPARE(club().text(QStringLiteral("Naam1")), stored.isEmpty() ? before : stored);
+    }
+
     void readThenCloseOrOk_data()
     {
         QTest::addColumn<bool>("ok");
@@ -360,6 +389,36 @@ private slots:
         FormLokalen->reject();
     }
 
+    // Alt+N from the club list does what a click on New does: a new club,
+    // also while the list has the focus (the club screen taking the window
+    // is no exit from the list that drops the new record).
+    void overviewAltNMakesANewClub()
+    {
+        FormLokalen->show();
+        FormLokalen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormLokalen));
+        FormLokalen->DBGrid1->setFocus();
+        const int first = club().id();
+        Cursor::State stateInScreen = Cursor::State::Inactive;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (!FormMaatschappij->isVisible())
+                return;
+            poll.stop();
+            stateInScreen = club().state();
+            QTest::keyClicks(FormMaatschappij->DBEdit1, QStringLiteral("NIEUWE CLUB"));
+            FormMaatschappij->BitBtn1->click();
+        });
+        poll.start();
+        QTest::keyClick(FormLokalen, Qt::Key_N, Qt::AltModifier);
+        QTRY_COMPARE(rows("Maatschappij"), 2);
+        QCOMPARE(stateInScreen, Cursor::State::Insert);
+        QVERIFY(club().locate(QStringLiteral("ID"), first));
+        QVERIFY(club().text(QStringLiteral("Naam1")) != QStringLiteral("NIEUWE CLUB"));
+        FormLokalen->reject();
+    }
+
     void overviewNewClubCancelled()
     {
         whenModal([] { FormMaatschappij->BitBtn2->click(); });
@@ -383,6 +442,11 @@ private slots:
         QCOMPARE(rows("Maatschappij"), 1);
         QCOMPARE(shown.shown.size(), 2);
         QCOMPARE(shown.shown.at(1).caption, LangString(63));
+        // It names the club, and Enter answers No.
+        const QString named = shown.shown.at(1).text;
+        QVERIFY2(named.startsWith(LangString(62) + QLatin1Char('\n')) && named.size() > LangString(62).size() + 4,
+                 qPrintable(named));
+        QCOMPARE(shown.shown.at(1).defaultButton, std::optional<Answer>(Answer::No));
         FormLokalen->reject();
     }
 };

@@ -92,7 +92,7 @@ private slots:
     }
 
     // ja finds the first name beginning with ja in any case; a further z
-    // that matches nothing leaves no fancier looking chosen; entering another
+    // that matches nothing leaves the last match chosen; entering another
     // search field empties the name field and moves to the first fancier.
     void incrementalSearch()
     {
@@ -105,8 +105,9 @@ private slots:
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
         QTest::keyClicks(f->EditNaam, QStringLiteral("z"));
         QCOMPARE(f->EditNaam->text(), QStringLiteral("janz"));
-        QVERIFY(!f->DBGrid1->currentIndex().isValid());
-        QVERIFY(!f->DBGrid1->selectionModel()->hasSelection());
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
+        QCOMPARE(f->DBGrid1->currentIndex().row(), D1->TSpeler->currentRow());
+        QVERIFY(f->DBGrid1->selectionModel()->isRowSelected(D1->TSpeler->currentRow()));
 
         f->EditLicentie->setFocus();
         QVERIFY(f->EditNaam->text().isEmpty());
@@ -121,64 +122,77 @@ private slots:
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("Jacobs"));
     }
 
-    // While the search text matches nothing, Change and Delete act on no
-    // one; a text that matches again, or a click on a row, chooses as before.
-    void searchMissChoosesNothing()
+    // A text that matches no one leaves the last match chosen: Change and
+    // Delete act on the fancier the list shows.
+    void searchMissKeepsTheLastMatch()
     {
         TFormSpelers *f = FormSpelers;
         ScriptedMessages shown;
-        shown.answer(Answer::Yes);
+        shown.answer(Answer::No);
         f->EditNaam->setFocus();
         QTest::keyClicks(f->EditNaam, QStringLiteral("janz"));
-        QVERIFY(!f->DBGrid1->currentIndex().isValid());
-
-        bool opened = false;
-        whenModal([&opened](QDialog *) { opened = true; });
-        f->BitBtn3->click();
-        f->DBGrid1DblClick();
-        f->BitBtn4->click();
-        QCoreApplication::processEvents(); // a detail screen not opened: the check above ran idle
-        QVERIFY(!opened);
-        QVERIFY(shown.shown.isEmpty());
-        QCOMPARE(storedFancierCount(), 4);
-        QCOMPARE(f->EditNaam->text(), QStringLiteral("janz"));
-
-        // Matching again the fancier the cursor stayed on shows him again.
-        QTest::keyClick(f->EditNaam, Qt::Key_Backspace);
-        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
-        QCOMPARE(f->DBGrid1->currentIndex().row(), D1->TSpeler->currentRow());
-        QVERIFY(f->DBGrid1->selectionModel()->isRowSelected(D1->TSpeler->currentRow()));
-
-        // A click on a row after a miss chooses that row, and Delete acts on it.
-        QTest::keyClicks(f->EditNaam, QStringLiteral("z"));
-        QVERIFY(!f->DBGrid1->currentIndex().isValid());
-        const QRect adams = f->DBGrid1->visualRect(f->DBGrid1->model()->index(0, 1));
-        QTest::mouseClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, adams.center());
-        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("ADAMS"));
-        QCOMPARE(f->DBGrid1->currentIndex().row(), 0);
         f->BitBtn4->click();
         QCOMPARE(shown.shown.size(), 1);
-        QCOMPARE(storedFancierCount(), 3);
-        QVERIFY(!D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("ADAMS")));
-        QVERIFY(D1->TSpeler->locate(QStringLiteral("Naam"), QStringLiteral("janssens")));
+        QVERIFY(shown.shown.first().text.endsWith(QStringLiteral("22222222 janssens")));
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("janz"));
+        QString opened;
+        whenModal([&opened](QDialog *) { opened = FormSpeler->DBEdit2->text(); });
+        f->BitBtn3->click();
+        QCOMPARE(opened, QStringLiteral("janssens"));
     }
 
-    // Back from Change, the window gives the focus back to the search field
-    // it had: that is an entry too, and empties the search fields.
-    void searchFieldsEmptyAfterChange()
+    // Enter in a search field opens the fancier found, as a double click
+    // does; while the text matches no one it does nothing.
+    void enterInASearchFieldOpensTheFancierFound()
+    {
+        TFormSpelers *f = FormSpelers;
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("pee"));
+        QString opened;
+        Cursor::State state = Cursor::State::Inactive;
+        whenModal([&](QDialog *) {
+            opened = FormSpeler->DBEdit2->text();
+            state = D1->TSpeler->state();
+        });
+        QTest::keyClick(f->EditNaam, Qt::Key_Return);
+        QCOMPARE(opened, QStringLiteral("PEETERS"));
+        QCOMPARE(state, Cursor::State::Browse);
+        QCOMPARE(storedFancierCount(), 4);
+
+        opened.clear();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("x"));
+        whenModal([&](QDialog *) { opened = QStringLiteral("a screen"); });
+        QTest::keyClick(f->EditNaam, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(storedFancierCount(), 4);
+    }
+
+    // Back from Change the search fields are empty; the window coming back
+    // from another program keeps the search and the fancier it found.
+    void searchFieldsEmptyAfterChangeNotAfterReactivation()
     {
         TFormSpelers *f = FormSpelers;
         f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         f->EditNaam->setFocus();
         QTest::keyClicks(f->EditNaam, QStringLiteral("ja"));
-        QCOMPARE(f->EditNaam->text(), QStringLiteral("ja"));
         whenModal([](QDialog *d) { d->reject(); });
-        f->DBGrid1DblClick();
-        f->activateWindow(); // the window manager hands the window back
+        f->BitBtn3->click();
+        QVERIFY(f->EditNaam->text().isEmpty());
+
+        f->EditNaam->setFocus();
+        QTest::keyClicks(f->EditNaam, QStringLiteral("jan"));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(f));
         QCOMPARE(QApplication::focusWidget(), f->EditNaam);
-        QVERIFY(f->EditNaam->text().isEmpty());
+        QCOMPARE(f->EditNaam->text(), QStringLiteral("jan"));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("janssens"));
     }
 
     void deleteAsksAndLeavesTheRings()
@@ -194,9 +208,11 @@ private slots:
         FormSpelers->BitBtn4->click();
         QCOMPARE(storedFancierCount(), 3);
         QCOMPARE(shown.shown.size(), 2);
-        QCOMPARE(shown.shown.at(1).text, LangString(127));
+        // The question names the fancier, and Enter answers No.
+        QCOMPARE(shown.shown.at(1).text, LangString(127) + QStringLiteral("\n33333333 PEETERS"));
         QCOMPARE(shown.shown.at(1).caption, LangString(63));
         QCOMPARE(shown.shown.at(1).buttons, Buttons::YesNo);
+        QCOMPARE(shown.shown.at(1).defaultButton, std::optional<Answer>(Answer::No));
         QCOMPARE(storedRings(id), QStringList{QStringLiteral("BE-98-1234567")});
         QCOMPARE(FormSpelers->focusWidget(), FormSpelers->EditLicentie);
     }

@@ -18,7 +18,13 @@ void ScriptedMessages::showMessage(const QString &text) { shown.append({Shown::P
 
 Answer ScriptedMessages::messageBox(const QString &text, const QString &caption, Buttons buttons, BoxKind)
 {
-    shown.append({Shown::Box, text, caption, buttons});
+    shown.append({Shown::Box, text, caption, buttons, std::nullopt, busyVisible});
+    return script_.isEmpty() ? default_ : script_.takeFirst();
+}
+
+Answer ScriptedMessages::question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton)
+{
+    shown.append({Shown::Box, text, caption, buttons, defaultButton, busyVisible});
     return script_.isEmpty() ? default_ : script_.takeFirst();
 }
 

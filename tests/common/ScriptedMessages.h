@@ -4,6 +4,7 @@
 #include "base/Messages.h"
 
 #include <QList>
+#include <optional>
 #include <QStringList>
 
 class ScriptedMessages final : public MessageService {
@@ -13,6 +14,9 @@ public:
         QString text;
         QString caption;
         Buttons buttons = Buttons::Ok;
+        // The button Enter presses; none named: the first, as the toolkit has it.
+        std::optional<Answer> defaultButton;
+        bool overBusy = false; // the busy text was still shown
     };
 
     ScriptedMessages();  // installs itself
@@ -42,6 +46,7 @@ public:
 
     void showMessage(const QString &text) override;
     Answer messageBox(const QString &text, const QString &caption, Buttons buttons, BoxKind kind) override;
+    Answer question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton) override;
     std::optional<QString> inputBox(const QString &caption, const QString &prompt) override;
     void showError(const QString &text) override;
     void showBusy(const QString &text) override;

@@ -464,8 +464,8 @@ private slots:
         QVERIFY(!Database(data.databaseFile()).columns(QStringLiteral("ringen")).contains(QStringLiteral("ringsort")));
     }
 
-    // A database that cannot be written is said once at start-up; the
-    // screens then cannot start an edit, and no save fails with an error.
+    // A database that cannot be written is said once at start-up; each
+    // write refused after it says why, in the user's language.
     void unwritableDatabaseIsSaidOnce()
     {
         ScriptedMessages shown;
@@ -479,11 +479,38 @@ private slots:
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
         QCOMPARE(shown.shown.size(), 1);
         QVERIFY2(shown.lastText().contains(QDir::toNativeSeparators(data.databaseFile())), qPrintable(shown.lastText()));
-        QVERIFY(!D1->TSpeler->append());
-        QVERIFY(!D1->TSettings->edit());
-        QVERIFY(!D1->TLanden->remove());
+        const QString why = LangString(1204).arg(QDir::toNativeSeparators(data.databaseFile()));
+        QVERIFY_THROWS_EXCEPTION(StoreError, D1->TSpeler->append());
+        QVERIFY_THROWS_EXCEPTION(StoreError, D1->TSettings->edit());
+        QVERIFY_THROWS_EXCEPTION(StoreError, D1->TLanden->remove());
+        try {
+            D1->TSettings->edit();
+        } catch (const StoreError &e) {
+            QCOMPARE(e.text(), why);
+        }
         QCOMPARE(shown.shown.size(), 1);
         QVERIFY(D1->TLanden->recordCount() > 10); // still read
+        data.close();
+    }
+
+    // In the mode where nothing can be written, a refused edit says so in
+    // the user's language and names the database, not the engine's words.
+    void refusedWriteSaysWhyInTheUsersLanguage()
+    {
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        setLanguageBase(4000); // Spanish
+        D1->db().setReadOnly(true);
+        QString said;
+        try {
+            D1->TSettings->edit();
+        } catch (const StoreError &e) {
+            said = e.text();
+        }
+        D1->db().setReadOnly(false);
+        setLanguageBase(englishBase);
+        QVERIFY2(said.startsWith(QStringLiteral("No se pueden guardar los datos")), qPrintable(said));
+        QVERIFY(said.contains(QDir::toNativeSeparators(data.databaseFile())));
         data.close();
     }
 

@@ -49,7 +49,7 @@ private slots:
         ScriptedMessages messages;
         EscapeAfter escape(900);
         QCOMPARE(link.ReadByte(), -1);
-        QCOMPARE(messages.busyTexts, QStringList{LangString(198)});
+        QCOMPARE(messages.busyTexts, QStringList{LangString(1202)}); // one Escape ends it
         QVERIFY(!messages.busyVisible); // gone before the failure is told
     }
 
@@ -90,6 +90,18 @@ private slots:
         QVERIFY(messages.busyTexts.isEmpty());
     }
 
+    // A screen whose own window shows the wait and how to stop it (the
+    // antenna window) gets no busy window over it.
+    void waitShownByTheScreenShowsNothing()
+    {
+        ScriptedMessages messages;
+        EscapeAfter escape(900);
+        link.waitShownByScreen = true;
+        QCOMPARE(link.ReadByte(), -1);
+        link.waitShownByScreen = false;
+        QVERIFY(messages.busyTexts.isEmpty());
+    }
+
     // The port check waits on the device like every exchange.
     void portCheckShowsTheHint()
     {
@@ -98,7 +110,7 @@ private slots:
         EscapeAfter escape(900);
         QVERIFY(!link.TestConnection());
         link.settings = nullptr;
-        QCOMPARE(messages.busyTexts, QStringList{LangString(198)});
+        QCOMPARE(messages.busyTexts, QStringList{LangString(1202)}); // one Escape ends it
         QVERIFY(!messages.busyVisible);
     }
 };

@@ -132,7 +132,6 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<int>("text");
         QTest::addRow("five") << "12345" << 104;
-        QTest::addRow("seven") << "1234567" << 104;
         QTest::addRow("a letter") << "12a456" << 105;
         QTest::addRow("a sign") << "+12345" << 105;
     }
@@ -148,6 +147,19 @@ private slots:
         QVERIFY(FormPincode2->isVisible());
         QCOMPARE(rows("logboek"), 0);
         QCOMPARE(stored("Maatschappij", "Pincode", club().id()).toString(), QStringLiteral("481537"));
+        // The wrong code is selected: typing replaces it.
+        QCOMPARE(FormPincode2->Edit1->selectedText(), code);
+        QTest::keyClicks(FormPincode2->Edit1, QStringLiteral("654321"));
+        QCOMPARE(FormPincode2->Edit1->text(), QStringLiteral("654321"));
+        FormPincode2->reject();
+    }
+
+    // The field takes no more than the code's six digits.
+    void codeFieldTakesSixCharacters()
+    {
+        FormPincode2->show();
+        QTest::keyClicks(FormPincode2->Edit1, QStringLiteral("1234567"));
+        QCOMPARE(FormPincode2->Edit1->text(), QStringLiteral("123456"));
         FormPincode2->reject();
     }
 

@@ -41,6 +41,11 @@ public:
         ++connected;
         return Answer::Ok;
     }
+    Answer question(const QString &text, const QString &caption, Buttons buttons, Answer defaultButton) override
+    {
+        shown.question(text, caption, buttons, defaultButton);
+        return caption == QLatin1String("Readout clocks") ? fileAnswer : messageBox(text, caption, buttons, BoxKind::Question);
+    }
     std::optional<QString> inputBox(const QString &c, const QString &p) override { return shown.inputBox(c, p); }
     void showError(const QString &text) override { shown.showError(text); }
     void showBusy(const QString &text) override { shown.showBusy(text); }

@@ -10,6 +10,7 @@
 #include "readout/ReadoutScreen.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,25 @@ private slots:
         QCOMPARE(bytes.mid(9), expectedBlock(51));
         QVERIFY(bytes.startsWith('0'));
         QVERIFY(feeder.texts().contains(QStringLiteral("Read-out completed")));
+    }
+
+    // The dialog proposes the file of the current week.
+    void saveDialogProposesTheWeeksFile_data()
+    {
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("week 50") << QDate(2026, 12, 10) << "Dravel50";
+        QTest::newRow("week 5") << QDate(2026, 1, 29) << "Dravel05";
+    }
+    void saveDialogProposesTheWeeksFile()
+    {
+        QFETCH(QDate, today);
+        QFETCH(QString, name);
+        QFileDialog saveDialog;
+        saveDialog.setOption(QFileDialog::DontUseNativeDialog);
+        prepareReadoutSaveDialog(saveDialog, today);
+        const QString proposed = QFileInfo(saveDialog.selectedFiles().value(0)).completeBaseName();
+        QCOMPARE(proposed, name);
     }
 
     void cancelledChooserAsksForNoFile()

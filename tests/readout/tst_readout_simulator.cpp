@@ -243,9 +243,11 @@ private slots:
         feeder.fileAnswer = Answer(answer);
         QCOMPARE(readout(QString(), FlightDataReadout::FileMode(mode)), started);
         QCOMPARE(fileBytes(), expected);
-        const bool asked = feeder.shown.texts().contains(
-            QStringLiteral("File already exist, append new data to it? Choosing 'No' will overwrite existing data."));
-        QCOMPARE(asked, mode == int(FlightDataReadout::FileMode::Ask));
+        const int asked = feeder.shown.texts().indexOf(
+            QStringLiteral("The file already exists.\nYes: the new data is added to it.\nNo: the file is overwritten."));
+        QCOMPARE(asked >= 0, mode == int(FlightDataReadout::FileMode::Ask));
+        if (asked >= 0) // Enter keeps the file as it is
+            QCOMPARE(feeder.shown.shown.at(asked).defaultButton, std::optional<Answer>(Answer::Cancel));
     }
 
     void appendingToNewFileWritesHeader()

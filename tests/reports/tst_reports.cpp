@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QTimer>
 #include <QPushButton>
@@ -204,6 +205,22 @@ private slots:
         }
     }
 
+    // A licence of the field's full width stands apart from the name.
+    void fancierListLicenceHasItsWidth()
+    {
+        addFancier(QStringLiteral("PEETERS"), QStringLiteral("888888/88"), QStringLiteral("Mol"));
+        QCOMPARE(list->exportPdf(pdf("wide")), 1);
+        const QList<Word> placed = words(pdf("wide"));
+        QFont font(QStringLiteral("Arial")); // as the report prints its fields
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(10);
+        QPdfWriter measure(pdf("measure"));
+        const double licenceMm = QFontMetricsF(font, &measure).horizontalAdvance(QStringLiteral("888888/88"))
+            * 25.4 / measure.logicalDpiX();
+        const double room = leftMm(placed, QStringLiteral("PEETERS")) - leftMm(placed, QStringLiteral("888888/88"));
+        QVERIFY2(room >= licenceMm + 1.0, qPrintable(QStringLiteral("%1 mm for %2 mm").arg(room).arg(licenceMm)));
+    }
+
     // One line per fancier with his five fields at the places of the layout.
     void fancierListFields()
     {
@@ -219,8 +236,8 @@ private slots:
 
         const QList<Word> placed = words(pdf("list"));
         const struct { const char *word; double mm; } columns[] = {
-            {"123456/68", 1.1}, {"JANSSENS", 21.2}, {"Kerkstraat", 71.5}, {"Lier", 121.7}, {"03-4801234", 161.3},
-            {"Licencee", 1.1},  {"Name", 21.2},     {"Adress", 71.5},     {"city", 121.7}, {"Phone", 161.3}};
+            {"123456/68", 1.1}, {"JANSSENS", 29.2}, {"Kerkstraat", 79.5}, {"Lier", 129.7}, {"03-4801234", 169.3},
+            {"Licencee", 1.1},  {"Name", 29.2},     {"Adress", 79.5},     {"city", 129.7}, {"Phone", 169.3}};
         for (const auto &c : columns)
             QVERIFY2(qAbs(leftMm(placed, QLatin1String(c.word)) - c.mm) < 0.8,
                      qPrintable(QStringLiteral("%1 at %2 mm").arg(c.word).arg(leftMm(placed, QLatin1String(c.word)))));
@@ -456,6 +473,22 @@ private slots:
         QCOMPARE(shownId, id);
         QCOMPARE(shownFanciers, 1);
         QCOMPARE(D1->TSpeler->recordCount(), 2);
+    }
+
+    // A ring typed just before printing is saved first and on the card.
+    void fancierScreenPrintsThePendingRing()
+    {
+        setSoftwareType(0);
+        janssens();
+        TFormSpeler screen;
+        QVERIFY(D1->TRingen->append());
+        D1->TRingen->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-98-1234567"));
+        int pagesShown = -1;
+        card->showPreview = [&](BandedReport &report) { pagesShown = report.exportPdf(pdf("pending")); };
+        screen.BitBtn8->click();
+        QCOMPARE(pagesShown, 1);
+        QVERIFY(!D1->TRingen->isEditing());
+        QVERIFY(pages(pdf("pending")).value(0).contains(QStringLiteral("BE-98-1234567")));
     }
 
     // The preview shows the pages and offers to save them as a PDF file.

@@ -428,6 +428,22 @@ private slots:
         QTest::newRow("Yes on the international list") << 3 << int(Answer::Yes) << true
                                                         << QStringList{QStringLiteral("BE-98-1111111")};
     }
+    // A ring known only by its chip is named by the chip in the question.
+    void findModeNamesAChipOnlyRing()
+    {
+        useType(1);
+        addFancier(QStringLiteral("PEETERS"));
+        addRing(D1->TRingen, QString(), QStringLiteral("001FA005"));
+        AntennaScript device{*port, 1};
+        device.pigeons = {AntennaScript::chip("001fa005")};
+        device.attach();
+        ScriptedMessages shown;
+        shown.answer(Answer::No);
+        KeyScript keys;
+        AntennaReading::ReadRing(link, Mode::Find);
+        QCOMPARE(shown.texts().value(0), QStringLiteral("Delete ring 001FA005"));
+    }
+
     void findMode()
     {
         QFETCH(int, type);
@@ -451,6 +467,7 @@ private slots:
         QCOMPARE(shown.shown.first().text, QStringLiteral("Delete ring BE-98-2222222"));
         QCOMPARE(shown.shown.first().caption, QString());
         QCOMPARE(shown.shown.first().buttons, Buttons::YesNoCancel);
+        QCOMPARE(shown.shown.first().defaultButton, std::optional<Answer>(Answer::No));
         QCOMPARE(storedRings(fancier, international), left);
         QCOMPARE(shownRings(rings), left); // the list shows it at once
         QVERIFY(!window->visible);

@@ -9,6 +9,7 @@
 #include "rings/FancierDownload.h"
 #include "rings/FancierTransfer.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace fixtures;
@@ -85,6 +86,7 @@ private slots:
 
         QCOMPARE(shown.shown.first().text, LangString(147));
         QCOMPARE(shown.shown.first().caption, LangString(148));
+        QCOMPARE(shown.shown.first().defaultButton, std::optional<Answer>(Answer::No)); // Enter erases nothing
         QCOMPARE(shown.lastText(), LangString(78));
         QVERIFY(!shown.busyVisible);
         auto frame = [](char c, const QByteArray &d = {}) {
@@ -98,7 +100,8 @@ private slots:
         // "V" and any other byte but a space: a hen.
         QCOMPARE(stored(QStringLiteral("Geslacht")), (QStringList{"1", "0", "1"}));
         Cursor *s = D1->TSpeler;
-        QCOMPARE(s->state(), Cursor::State::Edit); // saved by the screen's OK
+        QCOMPARE(s->state(), Cursor::State::Browse); // saved with the rings, nothing left to lose
+        s->refresh();
         QCOMPARE(s->text(QStringLiteral("Licentie")), licence);
         QCOMPARE(s->text(QStringLiteral("Naam")), QStringLiteral("JANSSENS"));
         QCOMPARE(s->text(QStringLiteral("Adres")), QStringLiteral("KERKSTRAAT 1"));
@@ -119,6 +122,24 @@ private slots:
         QCOMPARE(shown.lastText(), LangString(78));
         QVERIFY(stored().isEmpty());
         QCOMPARE(rings()->recordCount(), 0);
+    }
+
+    // The fancier's fields and his rings are saved in one transaction: a
+    // fancier record the database refuses leaves the rings as they were.
+    void refusedFancierLeavesTheRings()
+    {
+        setUp(0);
+        QSqlQuery trigger = D1->db().prepare(
+            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Speler BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        D1->db().exec(trigger);
+        port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply() + EndOfList;
+        ScriptedMessages shown;
+        shown.answer(Answer::Yes);
+        QVERIFY(!FancierDownload::download(link));
+        QCOMPARE(stored(), (QStringList{"BE-90-0000001", "BE-90-0000002"}));
+        QCOMPARE(D1->TSpeler->text(QStringLiteral("Naam")), QStringLiteral("OLD NAME"));
+        QVERIFY(!D1->TSpeler->isEditing());
+        QCOMPARE(shown.lastText(), FancierDownload::notStoredText());
     }
 
     void lists_data()

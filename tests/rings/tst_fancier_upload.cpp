@@ -178,21 +178,25 @@ private slots:
         QTest::addColumn<QString>("licence");
         QTest::addColumn<QStringList>("ringsAndChips");
         QTest::addColumn<QString>("message");
-        const QString exists = LangString(199) + " - ", notCorrect = LangString(200) + " - ";
+        const QString exists = LangString(199) + " - ";
+        // The refusal names the row, the ring number and the chip.
+        const auto notCorrect = [](const QString &ring, const QString &chip) {
+            return LangString(200) + " - " + LangString(1203).arg(1).arg(ring, chip);
+        };
         QTest::addRow("duplicate ring") << 0 << "123456/72"
             << QStringList{"BE-98-1234567", "0A1B2C3D", "BE-98-1234567", "0A1B2C3E"} << exists + "BE-98-1234567";
-        QTest::addRow("short chip ring") << 0 << "123456/72" << QStringList{"BE-98-1234567", "0A1B2C"} << notCorrect + "0A1B2C";
-        QTest::addRow("short chip ring, list") << 3 << "0123/4567" << QStringList{"NL-05-1234567", "0A1B"} << notCorrect + "0A1B";
+        QTest::addRow("short chip ring") << 0 << "123456/72" << QStringList{"BE-98-1234567", "0A1B2C"} << notCorrect("BE-98-1234567", "0A1B2C");
+        QTest::addRow("short chip ring, list") << 3 << "0123/4567" << QStringList{"NL-05-1234567", "0A1B"} << notCorrect("NL-05-1234567", "0A1B");
         QTest::addRow("ring number of 12 characters") << 0 << "123456/72" << QStringList{"BE-98-123456", "0A1B2C3D"}
-                                                      << notCorrect + "BE-98-123456";
+                                                      << notCorrect("BE-98-123456", "0A1B2C3D");
         QTest::addRow("type 4 form on type 0") << 0 << "123456/72" << QStringList{"UAE98-1234567", "0A1B2C3D"}
-                                               << notCorrect + "UAE98-1234567";
+                                               << notCorrect("UAE98-1234567", "0A1B2C3D");
         QTest::addRow("type 4, dash missing") << 4 << "AB123456" << QStringList{"UAE-981234567", "0A1B2C3D"}
-                                              << notCorrect + "UAE-981234567";
+                                              << notCorrect("UAE-981234567", "0A1B2C3D");
         QTest::addRow("type 5, ring number longer than its record") << 5 << "123456/72"
-            << QStringList{"DV-03-0123456789ABCDEF", "0A1B2C3D"} << notCorrect + "DV-03-0123456789ABCDEF";
+            << QStringList{"DV-03-0123456789ABCDEF", "0A1B2C3D"} << notCorrect("DV-03-0123456789ABCDEF", "0A1B2C3D");
         QTest::addRow("international, year not digits") << 6 << "0123/456" << QStringList{"NL-0X-1234567", "0A1B2C3D"}
-                                                        << notCorrect + "NL-0X-1234567";
+                                                        << notCorrect("NL-0X-1234567", "0A1B2C3D");
         QTest::addRow("wrong check digits") << 0 << "123456/73" << QStringList{} << LangString(142);
         QTest::addRow("letters in the licence") << 5 << "12A456/72" << QStringList{} << LangString(142);
         QTest::addRow("type 4 licence of 7") << 4 << "AB12345" << QStringList{} << LangString(142);

@@ -136,6 +136,33 @@ private slots:
             QVERIFY(clock.elapsed() < 1500);
     }
 
+    // The antenna window tells how to stop the wait for the pigeon: the
+    // link's busy window does not cover it, however long the wait.
+    void noBusyWindowOverTheAntennaWindow()
+    {
+        setSoftwareType(1);
+        QWidget window;
+        window.show();
+        SerialLink &link = serialLink();
+        auto port = std::make_unique<ScriptedPort>();
+        ScriptedPort *device = port.get();
+        link.setPort(std::move(port));
+        device->incoming = "OO";
+        const QByteArray chip = bytes({0x01, 0x02, 0x03, 0x04, 0x05});
+        QTimer::singleShot(900, &window, [&] { device->incoming += chip + char(0x4F + sum8(chip)); });
+        ScriptedMessages shown;
+        QByteArray result;
+        EscapeFilter *filter = installEscapeFilter(*qApp); // lets the timer run while the link waits
+        const bool read = AntennaReading::ReadChipAtAntenna(link, 1, result);
+        setEscapeWatch(nullptr);
+        delete filter;
+        QVERIFY(read);
+        QCOMPARE(result, chip);
+        QVERIFY(shown.busyTexts.isEmpty());
+        antennaWindow().hide();
+        QVERIFY(!link.waitShownByScreen);
+    }
+
     void screenshot()
     {
         setSoftwareType(1);

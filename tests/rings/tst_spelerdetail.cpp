@@ -63,6 +63,27 @@ private slots:
         data = nullptr;
     }
 
+    // The sequence number column shows 100 and more whole.
+    void numberColumnFitsItsWidestValue()
+    {
+        openScreens(0);
+        addFancier(QStringLiteral("JANSSENS"));
+        for (int i = 0; i < 120; ++i)
+            addRing(D1->TRingen, QStringLiteral("BE-98-%1").arg(1000000 + i));
+        showScreen();
+        QCoreApplication::processEvents();
+        TDB3DGrid *grid = FormSpeler->DB3DGrid1;
+        QString widest;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            const QString shown = grid->model()->index(r, 0).data().toString();
+            if (shown.size() > widest.size())
+                widest = shown;
+        }
+        QVERIFY2(widest.size() == 3, qPrintable(QStringLiteral("%1 rows, widest '%2'").arg(grid->model()->rowCount()).arg(widest)));
+        QVERIFY2(grid->columnWidth(0) > grid->fontMetrics().horizontalAdvance(widest) + 4,
+                 qPrintable(QString::number(grid->columnWidth(0))));
+    }
+
     void licenceFilter_data()
     {
         QTest::addColumn<int>("type");
@@ -175,12 +196,15 @@ private slots:
         QVERIFY(D1->TSpeler->insert());
         showScreen();
         QTest::keyClicks(FormSpeler->DBEdit2, QStringLiteral("nieuw"));
+        ScriptedMessages shown;
+        shown.answer(Answer::No); // the close box and Escape ask first: not saved
         if (how == 0)
             FormSpeler->BitBtn2->click();
         else if (how == 1)
             FormSpeler->close();
         else
             QTest::keyClick(FormSpeler->DBEdit2, Qt::Key_Escape);
+        QCOMPARE(shown.shown.size(), how == 0 ? 0 : 1);
         QVERIFY(!FormSpeler->isVisible());
         QCOMPARE(D1->TSpeler->state(), Cursor::State::Browse);
         QCOMPARE(storedFancierCount(), 0);
@@ -210,6 +234,8 @@ private slots:
         Cursor *rings = international ? D1->TRingenInt : D1->TRingen;
         QVERIFY(rings->append());
         rings->setValue(QStringLiteral("DBRing"), QStringLiteral("BE-99-7777777"));
+        ScriptedMessages shown;
+        shown.answer(Answer::No); // the close box asks first: not saved
         if (closeBox)
             FormSpeler->close();
         else

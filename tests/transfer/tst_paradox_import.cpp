@@ -527,6 +527,25 @@ private slots:
         QCOMPARE(data.d1().TSpeler->text("Naam"), QStringLiteral("Before Import"));
     }
 
+    // The window that shows the import's progress is gone before the result.
+    void resultShownAfterTheProgressWindow()
+    {
+        ScriptedMessages shown;
+        TempData data;
+        QCOMPARE(data.open(), TD1::OpenResult::Ready);
+        QTemporaryDir old;
+        writeClub(old.path());
+        shown.answer(Answer::Yes);
+        QVERIFY(ParadoxImport::importOlderInstallation(data.d1(), old.path(), [](qint64, qint64) {
+            if (!messages().busyShown())
+                messages().showBusy(QStringLiteral("Importing"));
+        }));
+        QCOMPARE(shown.busyTexts, QStringList{QStringLiteral("Importing")});
+        QVERIFY(shown.lastText().startsWith(QStringLiteral("The older data was imported")));
+        QVERIFY(!shown.shown.last().overBusy);
+        QCOMPARE(shown.shown.first().defaultButton, std::optional<Answer>(Answer::No)); // the question
+    }
+
     void progressReachesTheEnd()
     {
         ScriptedMessages shown;

@@ -4,6 +4,7 @@
 #include "common/TempData.h"
 #include "app/Forms.h"
 #include "app/Overige.h"
+#include "base/Strings.h"
 #include "club/Speler.h"
 #include "data/Tables.h"
 #include "rings/Spelerdetail.h"
@@ -34,6 +35,15 @@ private slots:
         auto *button = menu.findChild<QPushButton *>("butImport");
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("Import older data…"));
+        // Below the menu's rows also where long captions make them taller.
+        setLanguageBase(6000);
+        menu.show();
+        QCoreApplication::processEvents();
+        for (QPushButton *b : menu.findChildren<QPushButton *>())
+            if (b != button && b->isVisible())
+                QVERIFY2(b->geometry().bottom() < button->geometry().top(), qPrintable(b->text()));
+        menu.hide();
+        setLanguageBase(englishBase);
         shown.answer(Answer::Yes);
         button->click();
         QVERIFY(shown.shown.at(0).text.contains("Speler.DB: 2 records"));
