@@ -232,13 +232,15 @@ private slots:
             const LoggedFrame &f = frames[i];
             QCOMPARE(f.direction, QStringLiteral("RX"));
             // The simulator stamps a byte when it reads it: a byte read late
-            // moves time from the pause after it into the pause before it.
-            // So each byte is measured from the ESC: at least the sum of the
-            // pauses before it.
-            const double toA = f.delays[1], toCommand = toA + f.delays[2], toData = toCommand + f.delays[3];
-            QVERIFY2(toA >= 10 - slack, qPrintable(QString::number(toA)));
-            QVERIFY2(toCommand >= 10 + 100 - slack, qPrintable(QString::number(toCommand)));
-            QVERIFY2(toData >= 10 + 100 + 100 - slack, qPrintable(QString::number(toData)));
+            // moves time from the pause after it into the pause before it,
+            // the ESC itself included. So each byte is measured from the
+            // frame before (the device's reply, stamped as it is sent): at
+            // least the sum of the pauses since then.
+            const double toEsc = f.delays[0], toA = toEsc + f.delays[1], toCommand = toA + f.delays[2],
+                         toData = toCommand + f.delays[3];
+            QVERIFY2(toA >= 10 + 10 - slack, qPrintable(QString::number(toA)));
+            QVERIFY2(toCommand >= 10 + 10 + 100 - slack, qPrintable(QString::number(toCommand)));
+            QVERIFY2(toData >= 10 + 10 + 100 + 100 - slack, qPrintable(QString::number(toData)));
         }
         QVERIFY(frames[2].delays[0] >= 100 + 10 - slack); // the club screen's pause, then 10 ms
         QVERIFY(frames[4].delays[0] >= 10 - slack);
