@@ -7,7 +7,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LOFTMATE_BUILD:-$root/build}"
 
 packages=(cmake make g++ pkg-config
-          qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libgl-dev
+          qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+          postgresql libpq-dev
           fonts-dejavu-core xvfb xauth openbox x11-utils
           poppler-utils qt6-translations-l10n
           pxlib-dev libsqlite3-dev

@@ -18,6 +18,14 @@ CursorStatements::CursorStatements(Database &db, const TableDef &table) : db_(db
     columnList_ = cols.join(',');
 }
 
+void CursorStatements::followConnection()
+{
+    if (generation_ == db_.connectionGeneration())
+        return;
+    reset();
+    generation_ = db_.connectionGeneration();
+}
+
 void CursorStatements::reset()
 {
     insertQuery_.reset();
@@ -70,6 +78,7 @@ QVector<RecordValues> CursorStatements::select(const QString &linkField, const Q
 // Prepared once per link and filter.
 QSqlQuery &CursorStatements::selectQuery(const QString &linkField, bool filtered)
 {
+    followConnection();
     if (!selectQuery_ || selectFiltered_ != filtered || selectLink_ != linkField) {
         QStringList where;
         if (!linkField.isEmpty())
@@ -89,6 +98,7 @@ QSqlQuery &CursorStatements::selectQuery(const QString &linkField, bool filtered
 
 qint64 CursorStatements::insert(const RecordValues &record)
 {
+    followConnection();
     const int n = table_.fields.size();
     if (!insertQuery_) {
         QStringList cols, marks;
@@ -96,18 +106,22 @@ qint64 CursorStatements::insert(const RecordValues &record)
             cols << quoted(table_.fields.at(i).name);
             marks << QStringLiteral("?");
         }
-        insertQuery_ = db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                       .arg(quoted(table_.name), cols.join(','), marks.join(',')));
+        insertQuery_ = db_.prepare(Database::insertReturningId(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoted(table_.name), cols.join(','), marks.join(','))));
+        insertQuery_->setForwardOnly(true);
     }
     QSqlQuery &q = *insertQuery_;
     for (int i = 1; i < n; ++i)
         q.bindValue(i - 1, record.at(i));
     db_.exec(q);
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.next() ? q.value(0).toLongLong() : 0;
+    finishChecked(q);
+    return id;
 }
 
 QSqlQuery &CursorStatements::updateQuery(const QList<int> &fields)
 {
+    followConnection();
     QStringList key, sets;
     for (int i : fields) {
         key << QString::number(i);
@@ -135,6 +149,7 @@ RecordValues CursorStatements::update(const RecordValues &record, const QList<in
 
 RecordValues CursorStatements::readBack(const RecordValues &record)
 {
+    followConnection();
     if (!readBackQuery_) {
         readBackQuery_ = db_.prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columnList_, quoted(table_.name)));

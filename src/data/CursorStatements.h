@@ -33,6 +33,9 @@ public:
     void remove(const QVariant &id);
 
 private:
+    // Statements prepared on a server connection that was made again are
+    // prepared anew.
+    void followConnection();
     QSqlQuery &selectQuery(const QString &linkField, bool filtered);
     QSqlQuery &updateQuery(const QList<int> &fields);
     RecordValues fetchOne(QSqlQuery &query);
@@ -46,4 +49,5 @@ private:
     QString selectLink_;
     bool selectFiltered_ = false;
     QHash<QString, QSqlQuery> updateQueries_; // by the list of fields written
+    int generation_ = 0;
 };

@@ -21,6 +21,9 @@ const QString SortKeyField = QStringLiteral("ringsort");
 const QString SortIndex = QStringLiteral("OpRingSort");
 // Shown while the sort keys of the ring table are filled.
 constexpr int SortingRings = 1001;
+// A database server that cannot be used at start.
+constexpr int ServerUnreachable = 1604, ServerRefusesLogin = 1605, ServerLacksDatabase = 1606,
+              ServerOffersTables = 1607, ServerHasNoTables = 1608;
 
 // Freezes a cursor's controls for the length of a scope.
 class Frozen {
@@ -58,7 +61,10 @@ TD1::~TD1()
     qDeleteAll(findChildren<Cursor *>(Qt::FindDirectChildrenOnly));
 }
 
-QString TD1::databaseFile() const { return databaseFileIn(folder_); }
+QString TD1::databaseFile() const
+{
+    return location_.isServer() ? QString() : location_.file();
+}
 QString TD1::databaseFileIn(const QString &folder) { return QDir(folder).filePath(DatabaseName); }
 
 QString TD1::markerFile(const QString &folder, bool international)
@@ -66,38 +72,31 @@ QString TD1::markerFile(const QString &folder, bool international)
     return QDir(folder).filePath(international ? QStringLiteral("loftmatei.tmp") : QStringLiteral("loftmate.tmp"));
 }
 
+TD1::OpenResult TD1::fail(QString why)
+{
+    // A lock outlasted the wait: say whose it is, not only the engine's word.
+    if (why.contains(QLatin1String("database is locked")))
+        why = LangString(1080) + QLatin1Char('\n') + why;
+    error_ = LangString(1079).arg(location_.displayText(), why);
+    messages().showMessage(error_);
+    return OpenResult::Failed;
+}
+
 TD1::OpenResult TD1::open(const QString &folder)
 {
     folder_ = folder.isEmpty() ? dataDirectory() : folder;
-    const QString file = databaseFile();
-    auto fail = [&](QString why) {
-        // A lock outlasted the wait: say whose it is, not only the engine's word.
-        if (why.contains(QLatin1String("database is locked")))
-            why = LangString(1080) + QLatin1Char('\n') + why;
-        error_ = LangString(1079).arg(QDir::toNativeSeparators(file), why);
+    QString why;
+    const auto location = configuredLocation(folder_, &why);
+    if (!location) {
+        error_ = why;
         messages().showMessage(error_);
         return OpenResult::Failed;
-    };
-
-    createdFresh_ = !QFileInfo::exists(file);
-    if (createdFresh_ && !QDir().mkpath(folder_))
-        return fail(LangString(1081));
-    if (!createdFresh_ && !QFileInfo(file).isReadable())
-        return fail(LangString(1082));
-
-    db_ = std::make_unique<Database>(file);
-    if (!db_->isOpen())
-        return fail(db_->errorText());
-    // Said here once, rather than by every save that would fail.
-    if (!createdFresh_ && (!QFileInfo(file).isWritable() || !QFileInfo(folder_).isWritable())) {
-        db_->setReadOnly(true);
-        messages().showMessage(LangString(1083)
-                                   .arg(QDir::toNativeSeparators(file)));
     }
+    location_ = *location;
+    const OpenResult connected = location_.isServer() ? connectServer() : openFile();
+    if (connected != OpenResult::Ready)
+        return connected;
     try {
-        // A file without a single table is a fresh installation that was cut
-        // off before its tables were written: it is made anew.
-        createdFresh_ = createdFresh_ || db_->tableNames().isEmpty();
         if (createdFresh_)
             InitialData::create(*db_);
         createCursors();
@@ -108,9 +107,9 @@ TD1::OpenResult TD1::open(const QString &folder)
         if (TSettings->isEmpty())
             return fail(LangString(1188));
     } catch (const StoreError &e) {
-        if (createdFresh_) {
+        if (createdFresh_ && !location_.isServer()) {
             db_.reset();
-            QFile::remove(file); // a half-made fresh installation is not kept
+            QFile::remove(location_.file()); // a half-made fresh installation is not kept
         }
         return fail(e.text());
     }
@@ -126,6 +125,78 @@ TD1::OpenResult TD1::open(const QString &folder)
     }
     if (onReady)
         onReady();
+    return OpenResult::Ready;
+}
+
+TD1::OpenResult TD1::openFile()
+{
+    const QString file = location_.file();
+    createdFresh_ = !QFileInfo::exists(file);
+    if (createdFresh_ && !QDir().mkpath(QFileInfo(file).absolutePath()))
+        return fail(LangString(1081));
+    if (!createdFresh_ && !QFileInfo(file).isReadable())
+        return fail(LangString(1082));
+
+    db_ = std::make_unique<Database>(location_);
+    if (!db_->isOpen())
+        return fail(db_->errorText());
+    // Said here once, rather than by every save that would fail.
+    if (!createdFresh_ && (!QFileInfo(file).isWritable() || !QFileInfo(folder_).isWritable())) {
+        db_->setReadOnly(true);
+        messages().showMessage(LangString(1083).arg(QDir::toNativeSeparators(file)));
+    }
+    try {
+        // A file without a single table is a fresh installation that was cut
+        // off before its tables were written: it is made anew.
+        createdFresh_ = createdFresh_ || db_->tableNames().isEmpty();
+    } catch (const StoreError &e) {
+        return fail(e.text());
+    }
+    return OpenResult::Ready;
+}
+
+// A database server: one message names the server and what to check; an
+// empty database is offered the tables of a fresh installation.
+TD1::OpenResult TD1::connectServer()
+{
+    db_ = std::make_unique<Database>(location_);
+    if (!db_->isOpen()) {
+        const QString server = location_.displayText();
+        switch (db_->failure()) {
+        case Database::Failure::Unreachable:
+            error_ = LangString(ServerUnreachable).arg(server, db_->errorText());
+            break;
+        case Database::Failure::LoginRefused:
+            error_ = LangString(ServerRefusesLogin).arg(server, db_->errorText());
+            break;
+        case Database::Failure::NoSuchDatabase:
+            error_ = LangString(ServerLacksDatabase).arg(server, location_.database());
+            break;
+        default:
+            error_ = LangString(1079).arg(server, db_->errorText());
+        }
+        messages().showMessage(error_);
+        return OpenResult::Failed;
+    }
+    try {
+        const QStringList present = db_->tableNames();
+        const QList<const TableDef *> tables = Tables::all();
+        const bool none = std::none_of(tables.begin(), tables.end(), [&](const TableDef *t) {
+            return present.contains(t->name, Qt::CaseInsensitive);
+        });
+        if (none) {
+            const Answer create = messages().question(LangString(ServerOffersTables).arg(location_.displayText()),
+                                                      applicationTitle(), Buttons::YesNo, Answer::Yes);
+            if (create != Answer::Yes) {
+                error_ = LangString(ServerHasNoTables).arg(location_.displayText());
+                messages().showMessage(error_);
+                return OpenResult::Failed;
+            }
+            createdFresh_ = true;
+        }
+    } catch (const StoreError &e) {
+        return fail(e.text());
+    }
     return OpenResult::Ready;
 }
 
@@ -315,13 +386,7 @@ bool TD1::ringTableIsOld(const TableDef &def)
     return !has(SortKeyField);
 }
 
-bool TD1::hasSortIndex(const TableDef &def)
-{
-    QSqlQuery q = db_->prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='index' AND name=?"));
-    q.addBindValue(Database::sqlIndexName(def.name, SortIndex));
-    db_->exec(q);
-    return q.next();
-}
+bool TD1::hasSortIndex(const TableDef &def) { return db_->hasIndex(def.name, SortIndex); }
 
 void TD1::createSortIndex(const TableDef &def)
 {
@@ -389,14 +454,11 @@ void TD1::fillSortKeys(bool international)
     count.finish();
     messages().showBusyProgress(0, total);
     int done = 0;
-    const SqlFunction sortKey(*db_, QStringLiteral("loftmate_ringsort"), [&](const QString &dbRing) {
+    db_->computeEveryRecord(def.name, SortKeyField, QStringLiteral("DBRing"), [&](const QString &dbRing) {
         if (++done % 5000 == 0)
             messages().showBusyProgress(done, total);
         return cutToWidth(RecordRules::ringSortKey(dbRing), keyWidth); // as a post stores it
-    });
-    QSqlQuery fill = db_->prepare(QStringLiteral("UPDATE \"%1\" SET \"%2\" = loftmate_ringsort(\"DBRing\"), \"Volgnr\" = -1")
-                                      .arg(def.name, SortKeyField));
-    db_->exec(fill);
+    }, QStringLiteral("\"Volgnr\" = -1"));
     createSortIndex(def);
     transaction.commit();
     messages().showBusyProgress(total, total);

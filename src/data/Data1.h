@@ -32,7 +32,12 @@ public:
     OpenResult open(const QString &folder = QString());
     QString errorText() const { return error_; }
     Database &db() { return *db_; }
+    // Where the data is: the SQLite file of the data folder, or a server's
+    // database named by the connection setting.
+    const StoreLocation &location() const { return location_; }
+    // The SQLite file in use; empty while the data is on a server.
     QString databaseFile() const;
+    QString folder() const { return folder_; }
     // The database file of a data folder, whether it exists or not.
     static QString databaseFileIn(const QString &folder);
     bool createdFresh() const { return createdFresh_; }
@@ -72,6 +77,9 @@ public:
     static QString markerFile(const QString &folder, bool international);
 
 private:
+    OpenResult fail(QString why);
+    OpenResult openFile();
+    OpenResult connectServer();
     void createCursors();
     void attachRules();
     bool ringTableIsOld(const TableDef &def);
@@ -83,6 +91,7 @@ private:
 
     std::unique_ptr<Database> db_;
     QString folder_;
+    StoreLocation location_;
     QString error_;
     bool createdFresh_ = false;
     // Values remembered by the ring rules.

@@ -1,7 +1,12 @@
 #pragma once
-// One SQLite database file: the club's ten tables. Every post is a
-// committed write (SQLite's default journal, synchronous FULL) unless it
-// runs inside a Transaction, which makes a series of posts atomic and fast.
+// The club's ten tables in one database: an SQLite file, or a database on
+// a PostgreSQL server (see StoreLocation). Every post is a committed write
+// (on SQLite: its default journal, synchronous FULL) unless it runs inside
+// a Transaction, which makes a series of posts atomic and fast. What the
+// two engines say their own way (column types, the list of tables, the
+// numbers of new records, a lost connection) is answered here and nowhere
+// else.
+#include "data/StoreLocation.h"
 #include "data/TableDef.h"
 
 #include <QSqlDatabase>
@@ -39,14 +44,27 @@ class Database {
 public:
     // Opens (and, when it does not exist, creates) the database file.
     explicit Database(const QString &fileName);
+    // Opens the database the location names: an SQLite file as above, or a
+    // server's database, which must exist (its tables need not).
+    explicit Database(const StoreLocation &location);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
     bool isOpen() const { return open_; }
     QString errorText() const { return error_; }
+    // Why a server connection failed, for the start-up message.
+    enum class Failure { None, Unreachable, LoginRefused, NoSuchDatabase, Other };
+    Failure failure() const { return failure_; }
+    // The file, or the server connection without its password: what
+    // messages name.
     QString fileName() const { return fileName_; }
+    const StoreLocation &location() const { return location_; }
+    bool isServer() const { return location_.isServer(); }
     QSqlDatabase &sql() { return db_; }
+    // Grows when a lost server connection was made again: statements
+    // prepared before belong to the old connection and must be prepared anew.
+    int connectionGeneration() const { return generation_; }
 
     // A query prepared on this database; throws StoreError when it fails.
     QSqlQuery prepare(const QString &statement);
@@ -59,9 +77,22 @@ public:
     bool hasTable(const QString &table);
     QStringList tableNames();
     QStringList columns(const QString &table);
+    bool hasIndex(const QString &table, const QString &index);
     void createTable(const TableDef &def);
     // The first ID that the next insert into the table will get is above `id`.
     void reserveIds(const QString &table, int id);
+    // The highest ID the table has handed out so far (0: none).
+    qint64 lastIssuedId(const QString &table);
+    // After records were written with their own IDs: the next new record
+    // gets an ID above every one of them.
+    void idsFollowRecords(const QString &table);
+    // Sets `field` of every record of the table to what `compute` makes of
+    // its `fromField` (a text), and also what `alsoSet` says ("x" = value),
+    // with the program's own rule rather than a copy of it in SQL.
+    void computeEveryRecord(const QString &table, const QString &field, const QString &fromField,
+                            const std::function<QString(const QString &)> &compute, const QString &alsoSet);
+    // The statement that inserts a record and answers its new ID.
+    static QString insertReturningId(const QString &insert) { return insert + QStringLiteral(" RETURNING \"ID\""); }
 
     // Transactions nest: only the outermost commit writes. A rollback never
     // throws: an error while undoing is shown in the standard error box; a
@@ -70,6 +101,9 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return depth_ > 0; }
+    // Begins a transaction whose reads all see one committed state, even
+    // while other copies write (a server's repeatable read).
+    void beginSnapshot();
 
     static QString sqlIndexName(const QString &table, const QString &index);
 
@@ -86,22 +120,32 @@ public:
     void removeObserver(TransactionObserver *observer) { observers_.removeAll(observer); }
 
 private:
+    void openSqlite(const QString &fileName);
+    void openServer();
     // Rolls back and lets the open cursors read again; answers the errors.
     QString rollbackAndReread();
+    // After a failed statement: true when the server connection is gone.
+    bool connectionLost();
+    // Connects again once; answers the error when that failed too.
+    QString reconnect();
+    QString lostConnectionText();
 
+    StoreLocation location_;
     QString fileName_;
     QString connection_;
     QSqlDatabase db_;
     bool open_ = false;
     QString error_;
+    Failure failure_ = Failure::None;
+    int generation_ = 0;
     int depth_ = 0;
     bool rollbackOnly_ = false;
     bool readOnly_ = false;
     QList<TransactionObserver *> observers_;
 };
 
-// Writes the committed state of a connection's database into `file`, which
-// must not exist yet. A copy that fails (a full disk, a kill) is removed with
+// Writes the committed state of a connection's SQLite database into `file`,
+// which must not exist yet. A copy that fails (a full disk, a kill) is removed with
 // its journal, so no half copy that looks whole stays behind; `error` then
 // says why.
 bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error);
@@ -133,7 +177,7 @@ private:
 // may call by name while the object lives: a statement over a whole table
 // then computes with the program's own rule, not a copy of it in SQL. A
 // NULL argument comes as an empty string; what the body throws fails the
-// statement. It must not outlive the database.
+// statement. It must not outlive the database. SQLite only.
 class SqlFunction {
 public:
     using Body = std::function<QString(const QString &)>;

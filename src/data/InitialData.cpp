@@ -62,6 +62,8 @@ void InitialData::create(Database &db)
                   {QStringLiteral("ID"), QStringLiteral("Badge"), QStringLiteral("VluchtID"), QStringLiteral("VluchtNaam")},
                   {++id, QString(), RecordRules::raceCode(name), name});
     }
+    for (const TableDef *t : Tables::all())
+        db.idsFollowRecords(t->name); // a server numbers on from the IDs given here
     db.reserveIds(Tables::vlucht1().name, LastPresetRaceId);
     transaction.commit();
 }

@@ -171,7 +171,8 @@ bool parse(const QStringList &arguments, Options &o)
 // folder without one has none chosen yet: no database is made to say so.
 int installedSoftwareType()
 {
-    if (!QFileInfo::exists(TD1::databaseFileIn(dataDirectory())))
+    const auto location = configuredLocation(dataDirectory());
+    if (location && !location->isServer() && !QFileInfo::exists(location->file()))
         return SoftwareType::None;
     TD1 data;
     D1 = &data;

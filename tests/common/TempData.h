@@ -1,11 +1,14 @@
 #pragma once
 // A fresh, empty data folder for one test, pointed to by LOFTMATE_DATA
-// while the fixture lives, and a D1 opened on it on request.
+// while the fixture lives, and a D1 opened on it on request. On the test
+// database server (TestStore) the data is in a fresh database there, named
+// by LOFTMATE_DATABASE, which holds a fresh installation from the start.
 #include "data/Data1.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <optional>
 
 class TempData {
 public:
@@ -24,7 +27,8 @@ public:
 
 private:
     QTemporaryDir dir_;
-    QByteArray previous_;
+    QByteArray previous_, previousDatabase_;
+    std::optional<StoreLocation> server_;
     std::unique_ptr<TD1> d1_;
 };
 

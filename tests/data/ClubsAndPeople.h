@@ -2,6 +2,7 @@
 // A small store of its own for the cursor tests: clubs, and people who
 // belong to a club, in a file in a temporary folder; the people cursor
 // follows the current club.
+#include "common/TestStore.h"
 #include "data/Cursor.h"
 
 #include <QFile>
@@ -63,8 +64,7 @@ struct Store {
     void create()
     {
         close();
-        QFile::remove(file());
-        db = std::make_unique<Database>(file());
+        db = std::make_unique<Database>(TestStore::freshStore(file()));
         QVERIFY(db->isOpen());
         db->createTable(Clubs);
         db->createTable(People);
