@@ -72,6 +72,20 @@ private slots:
         }
     }
 
+    // A table holds quotation marks as they are shown: a backslash before
+    // one would be shown with it.
+    void quotesStandAsShown_data() { blockIsComplete_data(); }
+    void quotesStandAsShown()
+    {
+        QFETCH(int, base);
+        QList<int> numbers = addedTexts();
+        for (int n = 1; n <= stringCount; ++n)
+            numbers << n;
+        for (int n : numbers)
+            QVERIFY2(!languageText(base, n).contains(QLatin1String("\\\"")),
+                     qPrintable(QString::number(n) + QLatin1Char(' ') + languageText(base, n)));
+    }
+
     // A fresh installation's countries are texts of the tables; each must
     // fit the country field (25 characters) in every language.
     void countriesFitTheirField_data() { blockIsComplete_data(); }
