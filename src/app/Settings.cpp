@@ -1,5 +1,6 @@
 #include "app/Settings.h"
 
+#include "app/ConnectionSetting.h"
 #include "app/Kiestaal.h"
 #include "app/LinkAccess.h"
 #include "base/Messages.h"
@@ -83,7 +84,27 @@ TFormSettings::TFormSettings(QWidget *parent) : QDialog(parent)
     connect(this, &QDialog::finished, portWatch_, &PortWatch::stop);
     connect(butUsePort, &QPushButton::clicked, this, &TFormSettings::butUsePortClick);
     connect(listPorts, &QListWidget::itemDoubleClicked, this, &TFormSettings::butUsePortClick);
+
+    groupDatabase = new QGroupBox(this);
+    editDatabase = new QLineEdit(groupDatabase);
+    editDatabase->setObjectName(QStringLiteral("editDatabase"));
+    labelDatabaseHint = new QLabel(groupDatabase);
+    labelDatabaseHint->setWordWrap(true);
+    labelDatabaseNote = new QLabel(groupDatabase);
+    labelDatabaseNote->setWordWrap(true);
+    auto *database = new QVBoxLayout(groupDatabase);
+    database->addWidget(editDatabase);
+    database->addWidget(labelDatabaseHint);
+    database->addWidget(labelDatabaseNote);
+    layout->addWidget(groupDatabase);
     layout->addLayout(bottom);
+
+    // Reading order: the ports, their tools, the ports found, the database, then OK.
+    QWidget *order[] = {RadioButton1, editDevice[0], RadioButton2, editDevice[1], RadioButton3, editDevice[2],
+                        RadioButton4, editDevice[3], SpeedButton2, SpeedButton1, SpeedButton3, butTaal,
+                        listPorts, butUsePort, editDatabase, BitBtn1, BitBtn2};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(SpeedButton2, &QPushButton::clicked, this, &TFormSettings::SpeedButton2Click);
     connect(SpeedButton1, &QPushButton::clicked, this, &TFormSettings::Speedutton1Click);
@@ -136,7 +157,18 @@ void TFormSettings::FormShow()
 
     QRadioButton *stored = portButton(D1->comPoort());
     radioButtonClick(stored ? stored : RadioButton1);
+    showDatabase();
     portWatch_->start();
+}
+
+void TFormSettings::showDatabase()
+{
+    groupDatabase->setTitle(LangString(1004));
+    editDatabase->setText(ConnectionSetting::shownText());
+    const bool fixed = ConnectionSetting::fromEnvironment();
+    editDatabase->setReadOnly(fixed);
+    labelDatabaseHint->setText(LangString(fixed ? 1702 : 1700));
+    labelDatabaseNote->setText(LangString(1701));
 }
 
 void TFormSettings::showPorts()
@@ -189,6 +221,12 @@ void TFormSettings::storeDeviceNames()
 
 void TFormSettings::BitBtn1Click()
 {
+    // A refused connection text keeps the dialog open with nothing stored.
+    if (!editDatabase->isReadOnly()
+        && ConnectionSetting::store(editDatabase->text()) == ConnectionSetting::Outcome::Refused) {
+        editDatabase->setFocus();
+        return;
+    }
     storeDeviceNames();
     const int port = selectedPort();
     if (port == D1->comPoort()) {

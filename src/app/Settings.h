@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog: the serial port (four slots, each shown with the
-// device behind it), its test, and the password, software-type and
-// language dialogs.
+// device behind it), its test, the password, software-type and language
+// dialogs, and where the data is kept (the connection text).
 #include <QDialog>
 
 class PortWatch;
@@ -27,6 +27,11 @@ public:
     QLabel *labelPorts;
     QListWidget *listPorts;
     QPushButton *butUsePort;
+    // The database connection: empty for the file of the data folder.
+    // Read-only while the environment decides it.
+    QGroupBox *groupDatabase;
+    QLineEdit *editDatabase;
+    QLabel *labelDatabaseHint, *labelDatabaseNote;
 
     // The port index of the radio button that is on; 0 when none is.
     int selectedPort() const;
@@ -47,6 +52,7 @@ protected:
 private:
     QRadioButton *portButton(int index) const;
     void storeDeviceNames();
+    void showDatabase();
     PortWatch *portWatch_;
 };
 

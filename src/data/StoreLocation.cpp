@@ -104,12 +104,14 @@ QString StoreLocation::displayText() const
     return isServer() ? connectionText() : QDir::toNativeSeparators(file_);
 }
 
+QString environmentConnection() { return qEnvironmentVariable("LOFTMATE_DATABASE").trimmed(); }
+
+QString savedConnection() { return openRegistryKey()->value(SettingKey).toString().trimmed(); }
+
 QString configuredConnection()
 {
-    const QString fromEnvironment = qEnvironmentVariable("LOFTMATE_DATABASE");
-    if (!fromEnvironment.trimmed().isEmpty())
-        return fromEnvironment.trimmed();
-    return openRegistryKey()->value(SettingKey).toString().trimmed();
+    const QString fromEnvironment = environmentConnection();
+    return fromEnvironment.isEmpty() ? savedConnection() : fromEnvironment;
 }
 
 bool saveConnectionSetting(const QString &text)
@@ -118,12 +120,21 @@ bool saveConnectionSetting(const QString &text)
     if (!parsed)
         return false;
     auto key = openRegistryKey();
+    const QVariant before = key->value(SettingKey);
     if (!parsed->isServer())
         key->remove(SettingKey);
     else
         key->setValue(SettingKey, parsed->connectionText());
     key->sync();
-    return key->status() == QSettings::NoError;
+    if (key->status() == QSettings::NoError)
+        return true;
+    // Not written: the value this process holds goes back to the file's, so
+    // that the next setting written (the language) does not write it after all.
+    if (before.isValid())
+        key->setValue(SettingKey, before);
+    else
+        key->remove(SettingKey);
+    return false;
 }
 
 std::optional<StoreLocation> configuredLocation(const QString &folder, QString *error)

@@ -49,6 +49,10 @@ private:
 // The connection text in force: $LOFTMATE_DATABASE, else the "Database"
 // value of the settings file; empty means the SQLite file.
 QString configuredConnection();
+// $LOFTMATE_DATABASE alone, which overrides the settings file; empty when unset.
+QString environmentConnection();
+// The settings file's "Database" value alone.
+QString savedConnection();
 // Keeps a connection text in the settings file (never a password); false
 // when the text names no database or the settings file cannot be written.
 bool saveConnectionSetting(const QString &text);

@@ -1,8 +1,11 @@
-// The settings dialog (port choice, OK and Check Portal) and the software
-// type dialog (service code, international ring table, close box).
+// The settings dialog (port choice, OK and Check Portal, the database
+// connection) and the software type dialog (service code, international
+// ring table, close box).
 #include "ShellFixture.h"
 
 #include "app/Settings.h"
+#include "common/FileSizeLimit.h"
+#include "data/StoreLocation.h"
 #include "app/Softwareinst.h"
 #include "rings/Spelerdetail.h"
 #include "ui/DBGrid3D.h"
@@ -40,6 +43,14 @@ private slots:
     {
         FormSettings->hide();
         SoftWareKiezen->hide();
+        qunsetenv("LOFTMATE_DATABASE");
+        QVERIFY(saveConnectionSetting(QString()));
+    }
+
+    static QString settingsFileText()
+    {
+        QFile file(openRegistryKey()->fileName());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
     // --- settings ---------------------------------------------------------
@@ -180,6 +191,120 @@ private slots:
         FormSettings->BitBtn2->click();
         QCOMPARE(D1->comPoort(), 0);
         QVERIFY(f.opened.isEmpty());
+    }
+
+    // --- database connection ------------------------------------------------
+
+    void databaseFieldShowsTheSetting()
+    {
+        QVERIFY(saveConnectionSetting(QStringLiteral("postgresql://club@db.example:5433/duiven")));
+        openSettings();
+        QCOMPARE(FormSettings->groupDatabase->title(), LangString(1004));
+        QCOMPARE(FormSettings->editDatabase->text(), QStringLiteral("postgresql://club@db.example:5433/duiven"));
+        QVERIFY(!FormSettings->editDatabase->isReadOnly());
+        QCOMPARE(FormSettings->labelDatabaseHint->text(), LangString(1700));
+        QCOMPARE(FormSettings->labelDatabaseNote->text(), LangString(1701));
+    }
+
+    // OK keeps a connection text that names a database, without a password,
+    // and says that it counts from the next start; anything else is refused
+    // with the dialog left open and the setting as it was.
+    void okChecksTheDatabaseText_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<bool>("staysOpen");
+        const QString server = QStringLiteral("postgresql://club@db.example:5433/duiven");
+        const QString socket = QStringLiteral("postgresql://club@/duiven?host=/run/postgresql");
+        const QString file = QDir::toNativeSeparators(TD1::databaseFileIn(dataDirectory()));
+        QTest::newRow("a server") << "" << server << server << LangString(1705).arg(server) << false;
+        QTest::newRow("a socket folder") << "" << " " + socket + " " << socket << LangString(1705).arg(socket) << false;
+        QTest::newRow("back to the file") << server << "" << "" << LangString(1705).arg(file) << false;
+        QTest::newRow("the word sqlite") << server << "SQLite" << "" << LangString(1705).arg(file) << false;
+        QTest::newRow("unchanged") << server << server << server << QString() << false;
+        QTest::newRow("unchanged file") << "" << "sqlite" << "" << QString() << false;
+        QTest::newRow("not a connection")
+            << server << "mysql://club@db.example/duiven" << server
+            << LangString(1600).arg(QStringLiteral("mysql://club@db.example/duiven")) << true;
+        QTest::newRow("no database named")
+            << "" << "postgresql://club@db.example:5433/" << ""
+            << LangString(1601).arg(QStringLiteral("postgresql://club@db.example:5433/")) << true;
+        QTest::newRow("a password") << server << "postgresql://club:geheim@db.example/duiven" << server
+                                    << LangString(1703) << true;
+        QTest::newRow("a password, no database")
+            << "" << "postgresql://club:geheim@db.example/" << ""
+            << LangString(1601).arg(QStringLiteral("postgresql://club@db.example/")) << true;
+    }
+    void okChecksTheDatabaseText()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        QFETCH(QString, message);
+        QFETCH(bool, staysOpen);
+        QVERIFY(saveConnectionSetting(before));
+        openSettings();
+        FormSettings->editDatabase->setText(typed);
+        FormSettings->BitBtn1->click();
+        QCOMPARE(savedConnection(), kept);
+        QCOMPARE(f.messages.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(FormSettings->isVisible(), staysOpen);
+        QVERIFY(!settingsFileText().contains(QStringLiteral("geheim")));
+    }
+
+    // A settings file that cannot be written keeps nothing and says where.
+    void databaseSettingOnAFullDisk()
+    {
+        openSettings();
+        FormSettings->editDatabase->setText(QStringLiteral("postgresql://club@db.example/duiven"));
+        {
+            FileSizeLimit fullDisk(QFileInfo(openRegistryKey()->fileName()).size());
+            if (!fullDisk.applied())
+                QSKIP("no file size limit can be set here");
+            FormSettings->BitBtn1->click();
+        }
+        QCOMPARE(savedConnection(), QString());
+        QCOMPARE(f.messages.texts(), QStringList{LangString(1704).arg(openRegistryKey()->fileName())});
+        QVERIFY(FormSettings->isVisible());
+        // Nor is it written later with another setting.
+        storeLanguage(englishBase);
+        QVERIFY(!settingsFileText().contains(QStringLiteral("db.example")));
+        QCOMPARE(savedConnection(), QString());
+    }
+
+    // The environment decides over the settings file: its text is shown,
+    // without its password, and cannot be changed here.
+    void environmentOverridesTheSetting()
+    {
+        QVERIFY(saveConnectionSetting(QStringLiteral("postgresql://club@db.example/duiven")));
+        qputenv("LOFTMATE_DATABASE", "postgresql://kantoor:geheim@/clubdata?host=/run/postgresql");
+        openSettings();
+        QCOMPARE(FormSettings->editDatabase->text(), QStringLiteral("postgresql://kantoor@/clubdata?host=/run/postgresql"));
+        QVERIFY(FormSettings->editDatabase->isReadOnly());
+        QCOMPARE(FormSettings->labelDatabaseHint->text(), LangString(1702));
+        FormSettings->BitBtn1->click();
+        QVERIFY(!FormSettings->isVisible());
+        QVERIFY(f.messages.shown.isEmpty());
+        QCOMPARE(savedConnection(), QStringLiteral("postgresql://club@db.example/duiven"));
+    }
+
+    // Keyboard only: Tab leads from the field to OK, Enter in the field is OK.
+    void databaseFieldByKeyboard()
+    {
+        openSettings();
+        FormSettings->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(FormSettings));
+        FormSettings->editDatabase->setFocus();
+        QTest::keyClick(FormSettings->editDatabase, Qt::Key_Tab);
+        QCOMPARE(FormSettings->focusWidget(), FormSettings->BitBtn1);
+        FormSettings->editDatabase->setFocus();
+        FormSettings->editDatabase->selectAll();
+        QTest::keyClicks(FormSettings->editDatabase, QStringLiteral("postgresql://club@db.example/duiven"));
+        QTest::keyClick(FormSettings->editDatabase, Qt::Key_Return);
+        QTRY_VERIFY(!FormSettings->isVisible());
+        QCOMPARE(savedConnection(), QStringLiteral("postgresql://club@db.example/duiven"));
     }
 
     // --- software type ------------------------------------------------------
