@@ -65,8 +65,10 @@ TFormAbout::TFormAbout(QWidget *parent) : QDialog(parent)
 
 QStringList TFormAbout::places() const
 {
-    const QString database = D1 ? D1->databaseFile() : QDir(dataDirectory()).filePath(QStringLiteral("loftmate.sqlite"));
-    return {QFileInfo(database).absolutePath(), database, openRegistryKey()->fileName()};
+    if (!D1)
+        return {dataDirectory(), TD1::databaseFileIn(dataDirectory()), openRegistryKey()->fileName()};
+    // On a server the database is its connection text, never with a password.
+    return {QFileInfo(D1->folder()).absoluteFilePath(), D1->location().displayText(), openRegistryKey()->fileName()};
 }
 
 void TFormAbout::showEvent(QShowEvent *event)
@@ -81,11 +83,18 @@ void TFormAbout::FormShow()
     labelAboutVersion->setText(LangString(3));
     labelVersion->setText(LangString(1));
     labelTitel->setText(LangString(11));
-    const QStringList paths = places();
+    // A database on a server is no file: its connection text is shown as it
+    // is, without a button for the file manager.
+    const bool server = D1 && D1->location().isServer();
+    QStringList paths = places();
+    for (int i = 0; i < 3; ++i)
+        if (i != 1 || !server)
+            paths[i] = QDir::toNativeSeparators(paths.at(i));
     const QString names[] = {LangString(1003), LangString(1004), LangString(1005)};
     for (int i = 0; i < 3; ++i) {
         butOpenPlace[i]->setText(LangString(1002));
-        const QString text = QStringLiteral("%1: %2").arg(names[i], QDir::toNativeSeparators(paths.at(i)));
+        butOpenPlace[i]->setVisible(i != 1 || !server);
+        const QString text = QStringLiteral("%1: %2").arg(names[i], paths.at(i));
         // The whole path in a smaller type where it is long; cut only at its
         // start where even that is too wide, so the file's name stays.
         QFont font = labelPlaces[i]->font();
@@ -98,8 +107,9 @@ void TFormAbout::FormShow()
         labelPlaces[i]->setFont(font);
         const QFontMetrics metrics(font);
         const QString name = names[i] + QStringLiteral(": ");
-        labelPlaces[i]->setText(name + metrics.elidedText(QDir::toNativeSeparators(paths.at(i)), Qt::ElideLeft,
-                                                          room - metrics.horizontalAdvance(name)));
-        labelPlaces[i]->setToolTip(QDir::toNativeSeparators(paths.at(i)));
+        // A connection text keeps both its user and its database name.
+        const Qt::TextElideMode cut = i == 1 && server ? Qt::ElideMiddle : Qt::ElideLeft;
+        labelPlaces[i]->setText(name + metrics.elidedText(paths.at(i), cut, room - metrics.horizontalAdvance(name)));
+        labelPlaces[i]->setToolTip(paths.at(i));
     }
 }

@@ -16,8 +16,9 @@ public:
     QLabel *labelAboutVersion, *labelVersion, *labelTitel;
     QPushButton *butOK;
     Backdrop *imageAchtergrond;
-    // Where the data lives: the data folder, the database file and the
-    // settings file, each with a button that shows it in the file manager.
+    // Where the data lives: the data folder, the database (its file, or the
+    // server's connection text) and the settings file, each file with a
+    // button that shows it in the file manager.
     QLabel *labelPlaces[3];
     QPushButton *butOpenPlace[3];
     QStringList places() const; // the three paths shown
