@@ -31,9 +31,10 @@ int main(int argc, char *argv[])
     WidgetMessages widgetMessages;
     setMessageService(&widgetMessages);
     installEscapeFilter(app);
-    // A second copy on the same data folder stops before it opens the database.
+    // A second copy on the same data folder stops before it opens the
+    // database; copies on a database server run side by side.
     DataFolderLock folderLock;
-    if (!folderLock.claim(dataDirectory()))
+    if (!folderLock.claimUnlessServer(dataDirectory()))
         return 0;
     DataBackup::removeLeftovers(dataDirectory());
     try {

@@ -2,6 +2,7 @@
 
 #include "base/Messages.h"
 #include "base/Strings.h"
+#include "data/StoreLocation.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,4 +68,12 @@ bool DataFolderLock::claim(const QString &folder)
         return true; // a read-only folder: the database says what it can
     messages().showMessage(alreadyRunningText(folder));
     return false;
+}
+
+bool DataFolderLock::claimUnlessServer(const QString &folder)
+{
+    const auto location = configuredLocation(folder);
+    if (location && location->isServer())
+        return true;
+    return claim(folder);
 }

@@ -13,6 +13,10 @@ public:
     // Takes the folder's lock; when another running copy holds it, says so
     // through the message service and answers false.
     bool claim(const QString &folder);
+    // The program's lock: taken only while the data in force is the folder's
+    // SQLite file. Copies on several PCs share a database server, which
+    // keeps their writes apart, so there it holds nothing and answers true.
+    bool claimUnlessServer(const QString &folder);
     static QString lockFile(const QString &folder);
     // The text shown when another copy holds the folder.
     static QString alreadyRunningText(const QString &folder);

@@ -115,6 +115,36 @@ private slots:
         QVERIFY(shown.lastText().contains(QStringLiteral("already running")));
     }
 
+    // Copies on several PCs share a database server: there the program takes
+    // no lock and a second copy starts; on the folder's SQLite file it is
+    // turned away as before.
+    void serverDataTakesNoLock_data()
+    {
+        QTest::addColumn<QString>("connection");
+        QTest::addColumn<bool>("secondStarts");
+        QTest::newRow("no setting") << QString() << false;
+        QTest::newRow("sqlite") << QStringLiteral("sqlite") << false;
+        QTest::newRow("server") << QStringLiteral("postgresql://club@db.example:5432/duiven") << true;
+        QTest::newRow("socket folder") << QStringLiteral("postgresql://club@/duiven?host=/run/postgresql") << true;
+    }
+    void serverDataTakesNoLock()
+    {
+        QFETCH(QString, connection);
+        QFETCH(bool, secondStarts);
+        const QByteArray previous = qgetenv("LOFTMATE_DATABASE");
+        qputenv("LOFTMATE_DATABASE", connection.toUtf8());
+        ScriptedMessages shown;
+        QTemporaryDir dir;
+        DataFolderLock first, second;
+        const bool firstStarts = first.claimUnlessServer(dir.path());
+        const bool secondStarted = second.claimUnlessServer(dir.path());
+        qputenv("LOFTMATE_DATABASE", previous);
+        QVERIFY(firstStarts);
+        QCOMPARE(secondStarted, secondStarts);
+        QCOMPARE(QFileInfo::exists(DataFolderLock::lockFile(dir.path())), !secondStarts);
+        QCOMPARE(shown.shown.size(), secondStarts ? 0 : 1);
+    }
+
     void lockIsFreedWhenTheProgramEnds()
     {
         ScriptedMessages shown;
