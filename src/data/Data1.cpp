@@ -99,6 +99,8 @@ TD1::OpenResult TD1::open(const QString &folder)
     try {
         if (createdFresh_)
             InitialData::create(*db_);
+        else
+            requireTables();
         createCursors();
         attachRules();
         for (Cursor *c : {TSettings, TMaatschappij, TMaatschappij2, TSpeler, TSpelerKopie, TSpeler2, TLanden,
@@ -198,6 +200,16 @@ TD1::OpenResult TD1::connectServer()
         return fail(e.text());
     }
     return OpenResult::Ready;
+}
+
+// A database that lacks one of the tables is named with the table, rather
+// than with the engine's words at the first cursor that reads it.
+void TD1::requireTables()
+{
+    const QStringList present = db_->tableNames();
+    for (const TableDef *t : Tables::all())
+        if (!present.contains(t->name, Qt::CaseInsensitive))
+            throw StoreError(LangString(1084).arg(t->name));
 }
 
 void TD1::createCursors()

@@ -80,6 +80,7 @@ private:
     OpenResult fail(QString why);
     OpenResult openFile();
     OpenResult connectServer();
+    void requireTables();
     void createCursors();
     void attachRules();
     bool ringTableIsOld(const TableDef &def);
