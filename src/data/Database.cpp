@@ -51,10 +51,12 @@ PGconn *serverHandle(QSqlDatabase &db)
 // SQLite itself ends a transaction that a full disk or an I/O error broke
 // off; there is nothing left to roll back then. A server keeps a failed
 // transaction open until it is rolled back.
-bool engineInTransaction(QSqlDatabase &db)
+bool engineInTransaction(QSqlDatabase &db, bool onServer)
 {
-    if (PGconn *server = serverHandle(db))
-        return PQstatus(server) == CONNECTION_OK && PQtransactionStatus(server) != PQTRANS_IDLE;
+    if (onServer) {
+        PGconn *server = serverHandle(db);
+        return server && PQstatus(server) == CONNECTION_OK && PQtransactionStatus(server) != PQTRANS_IDLE;
+    }
     try {
         return !sqlite3_get_autocommit(sqliteHandle(db));
     } catch (const StoreError &) {
@@ -175,13 +177,22 @@ void Database::openServer()
 
 bool Database::connectionLost()
 {
+    if (!isServer())
+        return false;
+    // No connection at all: one made again earlier failed; the next save tries anew.
     PGconn *server = serverHandle(db_);
-    return server && PQstatus(server) != CONNECTION_OK;
+    return !server || PQstatus(server) != CONNECTION_OK;
 }
 
 QString Database::reconnect()
 {
+    // A new connection of its own: a statement prepared on the old one lets
+    // go of it without a word to the new one, where freeing a name the
+    // server never heard of would fail the transaction under way.
     db_.close();
+    retired_ << connection_;
+    connection_ = QStringLiteral("loftmate-%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    db_ = QSqlDatabase::cloneDatabase(retired_.last(), connection_);
     ++generation_; // what was prepared on the old connection is gone with it
     if (db_.open()) {
         QSqlQuery(db_).exec(QStringLiteral("SET client_min_messages = warning"));
@@ -194,11 +205,17 @@ QString Database::reconnect()
 // The connection is made again once, whatever the answer.
 QString Database::lostConnectionText()
 {
-    if (depth_ > 0)
-        return LangString(ConnectionLostGone).arg(fileName_, QString());
     const QString error = reconnect();
-    return error.isEmpty() ? LangString(ConnectionLostBack).arg(fileName_)
-                           : LangString(ConnectionLostGone).arg(fileName_, error);
+    if (!error.isEmpty())
+        return LangString(ConnectionLostGone).arg(fileName_, error);
+    // The transaction went with the old connection. What remains of it runs
+    // in one on the new connection that can only be rolled back, so that no
+    // part of it is kept.
+    if (depth_ > 0) {
+        rollbackOnly_ = true;
+        db_.transaction();
+    }
+    return LangString(ConnectionLostBack).arg(fileName_);
 }
 
 Database::~Database()
@@ -210,10 +227,22 @@ Database::~Database()
     }
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(connection_);
+    for (const QString &name : std::as_const(retired_))
+        QSqlDatabase::removeDatabase(name);
+}
+
+void Database::reopenIfClosed()
+{
+    if (!open_ || !isServer() || db_.isOpen())
+        return;
+    const QString error = reconnect();
+    if (!error.isEmpty())
+        throw StoreError(LangString(ConnectionLostGone).arg(fileName_, error));
 }
 
 QSqlQuery Database::prepare(const QString &statement)
 {
+    reopenIfClosed();
     QSqlQuery q(db_);
     if (!q.prepare(statement)) {
         if (connectionLost())
@@ -272,6 +301,7 @@ void Database::execStatement(const QString &statement)
         if (isServer())
             s.replace(fixedChar, QStringLiteral("VARCHAR("));
     }
+    reopenIfClosed();
     QSqlQuery q(db_);
     if (!q.exec(s))
         throw StoreError(QStringLiteral("%1\n%2").arg(q.lastError().text(), statement));
@@ -448,6 +478,8 @@ void Database::computeEveryRecord(const QString &table, const QString &field, co
 
 void Database::begin()
 {
+    if (depth_ == 0)
+        reopenIfClosed();
     if (depth_++ == 0) {
         rollbackOnly_ = false;
         if (!db_.transaction()) {
@@ -519,7 +551,7 @@ QString Database::rollbackAndReread()
         const QString error = reconnect();
         if (!error.isEmpty())
             errors << LangString(ConnectionLostGone).arg(fileName_, error);
-    } else if (engineInTransaction(db_) && !db_.rollback()) {
+    } else if (engineInTransaction(db_, isServer()) && !db_.rollback()) {
         errors << QStringLiteral("%1 (%2)").arg(db_.lastError().text(), fileName_);
     }
     for (TransactionObserver *observer : QList<TransactionObserver *>(observers_)) {

@@ -129,10 +129,14 @@ private:
     // Connects again once; answers the error when that failed too.
     QString reconnect();
     QString lostConnectionText();
+    // A connection that could not be made again after a loss is tried anew
+    // before the next statement: the save after the server is back works.
+    void reopenIfClosed();
 
     StoreLocation location_;
     QString fileName_;
     QString connection_;
+    QStringList retired_; // connections lost earlier, kept for their statements
     QSqlDatabase db_;
     bool open_ = false;
     QString error_;
