@@ -790,6 +790,28 @@ private slots:
         QVERIFY2(messages.shown.first().text.contains(QStringLiteral("too long")), qPrintable(messages.shown.first().text));
         QCOMPARE(Database(target).tableNames(), QStringList());
 
+        // A server that drops the records of one table without a word (a
+        // rule its keeper put there): the counts tell, and nothing is kept.
+        const StoreLocation losing = TestStore::freshServerDatabase();
+        {
+            Database db(losing);
+            QSqlQuery q(db.sql());
+            for (const char *statement :
+                 {"CREATE FUNCTION skip_row() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$",
+                  "CREATE FUNCTION on_create() RETURNS event_trigger LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
+                  "FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() WHERE object_identity = 'public.logboek' LOOP "
+                  "EXECUTE 'CREATE TRIGGER skip BEFORE INSERT ON public.logboek FOR EACH ROW EXECUTE FUNCTION skip_row()'; "
+                  "END LOOP; END$$",
+                  "CREATE EVENT TRIGGER lose_rows ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION on_create()"})
+                QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text()));
+        }
+        messages.clear();
+        QVERIFY(!StoreMigration::migrate(D1->db().location(), losing));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("The table logboek holds 0 records in the copy but 1 in the data copied.")),
+                 qPrintable(messages.shown.first().text));
+        QCOMPARE(Database(losing).tableNames(), QStringList());
+
         // Into the data folder's file on a disk that runs full.
         for (int i = 0; i < 300; ++i)
             addRing(D1->TRingen, QStringLiteral("NL-20-%1").arg(1000000 + i));
