@@ -385,6 +385,20 @@ void Database::idsFollowRecords(const QString &table)
         reserveIds(table, int(highest));
 }
 
+void Database::clearTable(const QString &table)
+{
+    QSqlQuery remove = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
+    exec(remove);
+    if (isServer()) {
+        // A server's setval() is never rolled back; a restart of the identity is.
+        execStatement(QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"ID\" RESTART").arg(quoted(table)));
+        return;
+    }
+    QSqlQuery restart = prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+    restart.addBindValue(table);
+    exec(restart);
+}
+
 void Database::reserveIds(const QString &table, int id)
 {
     if (isServer()) {

@@ -210,7 +210,7 @@ bool needsTable(const QString &text)
 bool shownToUser(const QString &path)
 {
     return path != QLatin1String("app/Program.cpp") && path != QLatin1String("app/CommandLine.cpp")
-        && path != QLatin1String("readout/ReadoutCommandLine.cpp")
+        && path != QLatin1String("readout/ReadoutCommandLine.cpp") && path != QLatin1String("backup/MigrateCommand.cpp")
         && !path.startsWith(QLatin1String("sim/"));
 }
 
