@@ -12,7 +12,8 @@ namespace BenchClub {
 inline QSqlQuery prepareRingInsert(Database &db)
 {
     return db.prepare(QStringLiteral(
-        "INSERT INTO ringen (SpelerID, Volgnr, DBRing, ELRing, Geslacht, ringsort) VALUES (?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO \"ringen\" (\"SpelerID\", \"Volgnr\", \"DBRing\", \"ELRing\", \"Geslacht\", \"ringsort\") "
+        "VALUES (?, ?, ?, ?, ?, ?)"));
 }
 
 // count rings for the fancier with this ID: BE rings of random years and

@@ -1,7 +1,8 @@
 #include "app/CommandLine.h"
 
-#include "data/DataFolderLock.h"
+#include "backup/MigrateCommand.h"
 #include "base/ConsoleMessages.h"
+#include "data/DataFolderLock.h"
 #include "base/Strings.h"
 #include "data/Data1.h"
 #include "readout/ReadoutCommandLine.h"
@@ -27,6 +28,7 @@ void printHelp(FILE *to)
     std::fprintf(to, "       loftmate %s", readoutUsage().mid(int(qstrlen("usage: loftmate "))).constData());
     for (const QString &line : TransferCommands::help())
         std::fprintf(to, "       loftmate %s\n", line.toLocal8Bit().constData());
+    std::fprintf(to, "       loftmate %s\n", MigrateCommand::usage().toLocal8Bit().constData());
     std::fputs("\n", to);
     std::fputs(readoutHelp().constData(), to);
 }
@@ -36,8 +38,9 @@ void printUsage(const char *command)
     if (std::strcmp(command, "readout") == 0) {
         std::fputs(readoutUsage().constData(), stdout);
         std::fputs(readoutHelp().constData(), stdout);
-    }
-    else
+    } else if (std::strcmp(command, "migrate") == 0) {
+        std::printf("usage: loftmate %s\n", MigrateCommand::usage().toLocal8Bit().constData());
+    } else
         std::printf("usage: loftmate %s\n", TransferCommands::usage(QString::fromLocal8Bit(command)).toLocal8Bit().constData());
 }
 
@@ -86,7 +89,8 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return written(0);
     }
     const bool readout = std::strcmp(first, "readout") == 0;
-    if (!readout && !TransferCommands::isCommand(QString::fromLocal8Bit(first))) {
+    const bool migrate = std::strcmp(first, "migrate") == 0;
+    if (!readout && !migrate && !TransferCommands::isCommand(QString::fromLocal8Bit(first))) {
         ConsoleMessages::print(stderr, QStringLiteral("loftmate: ") + LangString(UnknownCommand).arg(QString::fromLocal8Bit(first)));
         printHelp(stderr);
         return 2;
@@ -96,7 +100,9 @@ std::optional<int> runCommandLine(int argc, char **argv)
         return written(0);
     }
     FolderClaim folder;
-    const int code = readout ? runReadoutCommand(argc, argv, folder.claim()) : TransferCommands::run(argc, argv, folder.claim());
+    const int code = readout   ? runReadoutCommand(argc, argv, folder.claim())
+                     : migrate ? MigrateCommand::run(argc, argv, folder.claim())
+                               : TransferCommands::run(argc, argv, folder.claim());
     return written(code);
 }
 

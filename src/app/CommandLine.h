@@ -1,6 +1,6 @@
 #pragma once
 // The command line: `loftmate` alone opens the window; anything else is a
-// command run without one (help, version, readout, transfers), or a wrong
+// command run without one (help, version, readout, transfers, migrate), or a wrong
 // call that is said on standard error with the usage and ends with 2.
 #include <optional>
 

@@ -6,6 +6,7 @@
 #include "base/Strings.h"
 #include "backup/Archief.h"
 #include "data/Data1.h"
+#include "data/StoreCopy.h"
 #include "data/Tables.h"
 
 #include <QAtomicInt>
@@ -22,18 +23,15 @@
 namespace {
 QAtomicInt sideCounter;
 
-// A connection of its own to a database file, beside the data module's:
-// it reads the last committed state, whatever the screens hold open.
+// A connection of its own that reads an archive's database file.
 class SideConnection {
 public:
-    SideConnection(const QString &file, bool readOnly)
+    explicit SideConnection(const QString &file)
         : name_(QStringLiteral("loftmate-backup-%1").arg(sideCounter.fetchAndAddRelaxed(1)))
     {
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
         db_.setDatabaseName(file);
-        // Wait a while for a writer that holds the file locked.
-        db_.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db_.open())
             error_ = db_.lastError().text();
     }
@@ -55,16 +53,22 @@ private:
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-// The committed state of the database file, written by the database into a
-// file that does not exist yet.
-bool snapshot(const QString &databaseFile, const QString &target, QString *error)
+// Shown while a backup is made or returned.
+constexpr int MakingBackup = 1670, ReturningBackup = 1671;
+
+// The busy window's bar follows the records copied (a server's snapshot,
+// a restore onto a server); an SQLite file is copied in one go.
+void showProgress(qint64 done, qint64 total)
 {
-    SideConnection side(databaseFile, true);
-    if (!side.isOpen()) {
-        *error = side.error();
-        return false;
-    }
-    return copyDatabaseInto(side.db(), target, error);
+    constexpr int Steps = 1000;
+    messages().showBusyProgress(total > 0 ? int(done * Steps / total) : Steps, Steps);
+}
+
+// The committed state of the store, written into a new SQLite file through
+// a connection of its own: what screens hold open is not in it.
+bool snapshot(const StoreLocation &from, const QString &target, QString *error)
+{
+    return StoreCopy::snapshotInto(from, target, error, showProgress);
 }
 
 // The settings kept outside the database, as an ini file. It is made in a
@@ -103,11 +107,10 @@ QList<Cursor *> cursorsDetailsFirst(TD1 &d1)
             d1.TLanden,   d1.TVluchten,  d1.TVlucht1,      d1.TVlucht2,    d1.TLogboek};
 }
 
-void refuse(const QString &why)
-{
-    messages().messageBox(LangString(1089).arg(why),
-                          LangString(93), Buttons::Ok, BoxKind::Error);
-}
+// An archive that is not returned: nothing has been changed.
+QString refusal(const QString &why) { return LangString(1089).arg(why); }
+
+void refuse(const QString &why) { messages().messageBox(refusal(why), LangString(93), Buttons::Ok, BoxKind::Error); }
 
 qint64 countOf(QSqlDatabase &db, const TableDef &table)
 {
@@ -121,7 +124,7 @@ qint64 countOf(QSqlDatabase &db, const TableDef &table)
 // settings record and a club.
 bool checkDatabase(const QString &file, QString *why)
 {
-    SideConnection side(file, true);
+    SideConnection side(file);
     if (!side.isOpen()) {
         *why = LangString(1090).arg(side.error());
         return false;
@@ -197,9 +200,33 @@ void replaceRecords(Database &db)
     transaction.commit();
 }
 
+// On a server: the archive's records, read through an SQLite connection of
+// its own, replace the server's in one transaction; the numbers of new
+// records follow the archive's.
+void replaceOnServer(Database &db, const QString &file)
+{
+    Database archive(file);
+    if (!archive.isOpen())
+        throw StoreError(archive.errorText());
+    Transaction transaction(db);
+    for (const TableDef *table : Tables::all())
+        db.clearTable(table->name);
+    StoreCopy::copyRecords(archive, db, showProgress);
+    transaction.commit();
+}
+
 bool replaceFrom(TD1 &d1, const QString &file, QString *error)
 {
     Database &db = d1.db();
+    if (db.isServer()) {
+        try {
+            replaceOnServer(db, file);
+            return true;
+        } catch (const StoreError &e) {
+            *error = e.text();
+            return false;
+        }
+    }
     try {
         execOrThrow(db, QStringLiteral("ATTACH DATABASE ? AS restored"), file);
     } catch (const StoreError &e) {
@@ -228,18 +255,14 @@ QString safetyCopyName(const QString &folder)
     return name;
 }
 
-enum class Report { Shown, Quiet };
-
 // The committed data and the settings kept outside the database as one
-// archive, made from copies in the folder `work`. A quiet run shows no
-// message and leaves the reason in `error`.
-bool archiveData(TD1 &d1, const QString &work, const QString &archivePath, Report report, QString *error)
+// archive, made from copies in the folder `work`. It shows no message: on
+// failure `error` holds the reason and `box` the text the backup shows.
+bool archiveData(TD1 &d1, const QString &work, const QString &archivePath, QString *error, QString *box)
 {
-    if (!snapshot(d1.databaseFile(), QDir(work).filePath(DataBackup::databaseEntry()), error)
+    if (!snapshot(d1.location(), QDir(work).filePath(DataBackup::databaseEntry()), error)
         || !writeSettingsFile(QDir(work).filePath(DataBackup::settingsEntry()))) {
-        if (report == Report::Shown)
-            messages().messageBox(LangString(12) + (error->isEmpty() ? QString() : QStringLiteral("\n") + *error),
-                                  LangString(13), Buttons::Ok, BoxKind::Error);
+        *box = LangString(12) + (error->isEmpty() ? QString() : QStringLiteral("\n") + *error);
         return false;
     }
     ArchiveWriter writer;
@@ -247,10 +270,10 @@ bool archiveData(TD1 &d1, const QString &work, const QString &archivePath, Repor
     writer.AddFile(DataBackup::settingsEntry());
     writer.SetSourceDir(work);
     writer.SetArchiveName(archivePath);
-    writer.SetQuiet(report == Report::Quiet);
+    writer.SetQuiet(true);
     if (writer.WriteArchive())
         return true;
-    *error = writer.errorText();
+    *error = *box = writer.errorText();
     return false;
 }
 
@@ -303,14 +326,53 @@ bool makeBackup(TD1 &d1, const QString &archivePath)
 {
     if (!saveOpenEdits(d1))
         return false;
-    QTemporaryDir work;
-    QString error;
-    if (!work.isValid()) {
-        messages().messageBox(LangString(12), LangString(13), Buttons::Ok, BoxKind::Error);
-        return false;
+    QString error, box = LangString(12);
+    bool made = false;
+    {
+        BusyScope busy(LangString(MakingBackup)); // gone before any message
+        QTemporaryDir work;
+        made = work.isValid() && archiveData(d1, work.path(), archivePath, &error, &box);
     }
-    return archiveData(d1, work.path(), archivePath, Report::Shown, &error);
+    if (!made)
+        messages().messageBox(box, LangString(13), Buttons::Ok, BoxKind::Error);
+    return made;
 }
+
+namespace {
+// The archive's database checked and made current, the data before kept
+// beside it. Answers the message to show, empty when the restore was done.
+QString restoreChecked(TD1 &d1, const ArchiveReader::Entry &database, QString *safetyCopy)
+{
+    BusyScope busy(LangString(ReturningBackup)); // gone before the message
+    // Unpacked in the data folder, beside the database file when there is one.
+    const QString folder = d1.folder();
+    QDir().mkpath(folder); // a club whose data is on a server may have none yet
+    QTemporaryDir work(QDir(folder).filePath(QStringLiteral("restore-XXXXXX")));
+    const QString candidate = work.filePath(DataBackup::databaseEntry());
+    QFile out(candidate);
+    if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(database.content) != database.content.size()
+        || !out.flush())
+        return refusal(LangString(1094).arg(QDir::toNativeSeparators(folder)));
+    out.close();
+    QString why;
+    if (!checkDatabase(candidate, &why))
+        return refusal(why);
+
+    // The data as it is now is kept as a backup archive, so that undoing
+    // this restore is one more "Return Backup".
+    const QString keep = safetyCopyName(folder);
+    const QString before = work.filePath(QStringLiteral("before"));
+    QString error, box;
+    if (d1.db().inTransaction() || !QDir().mkdir(before) || !archiveData(d1, before, keep, &error, &box))
+        return refusal(LangString(1095).arg(error));
+
+    if (!replaceFrom(d1, candidate, &error))
+        return LangString(1096).arg(error); // the rolled-back transaction has had the cursors read again
+    showReturnedData(d1);
+    *safetyCopy = keep;
+    return QString();
+}
+} // namespace
 
 bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
 {
@@ -324,41 +386,12 @@ bool restoreBackup(TD1 &d1, const QString &archivePath, QString *safetyCopy)
         refuse(LangString(1093));
         return false;
     }
-
-    // Unpacked beside the database, on the same disk.
-    const QString folder = QFileInfo(d1.databaseFile()).absolutePath();
-    QTemporaryDir work(QDir(folder).filePath(QStringLiteral("restore-XXXXXX")));
-    const QString candidate = work.filePath(databaseEntry());
-    QFile out(candidate);
-    if (!work.isValid() || !out.open(QIODevice::WriteOnly) || out.write(database->content) != database->content.size()
-        || !out.flush()) {
-        refuse(LangString(1094).arg(QDir::toNativeSeparators(folder)));
+    QString keep;
+    const QString failure = restoreChecked(d1, *database, &keep);
+    if (!failure.isEmpty()) {
+        messages().messageBox(failure, LangString(93), Buttons::Ok, BoxKind::Error);
         return false;
     }
-    out.close();
-    QString why;
-    if (!checkDatabase(candidate, &why)) {
-        refuse(why);
-        return false;
-    }
-
-    // The data as it is now is kept as a backup archive, so that undoing
-    // this restore is one more "Return Backup".
-    const QString keep = safetyCopyName(folder);
-    const QString before = work.filePath(QStringLiteral("before"));
-    QString error;
-    if (d1.db().inTransaction() || !QDir().mkdir(before) || !archiveData(d1, before, keep, Report::Quiet, &error)) {
-        refuse(LangString(1095).arg(error));
-        return false;
-    }
-
-    if (!replaceFrom(d1, candidate, &error)) {
-        messages().messageBox(
-            LangString(1096).arg(error),
-            LangString(93), Buttons::Ok, BoxKind::Error);
-        return false; // the rolled-back transaction has had the cursors read again
-    }
-    showReturnedData(d1);
     if (safetyCopy)
         *safetyCopy = keep;
     return true;

@@ -23,13 +23,15 @@ QString proposedPath(const QDate &day);
 // is made, and the edit stays as it was.
 bool saveOpenEdits(TD1 &d1);
 
-// Writes the archive; false after its own message.
+// Writes the archive; false after its own message. On either engine it
+// holds an SQLite snapshot of the ten tables, so that an archive made on
+// one returns onto the other.
 bool makeBackup(TD1 &d1, const QString &archivePath);
 
 // Returns an archive: it is read and checked whole (form, sizes, the
 // database's own integrity check, the ten tables with their fields, one
 // settings record and a club) before anything changes. The current data is
-// then kept beside the database as a backup archive of its own (its path in
+// then kept in the data folder as a backup archive of its own (its path in
 // *safetyCopy; returning it undoes the restore), and every table's records are
 // replaced in one transaction. False after a message when the archive is
 // refused or the replacement fails: then the data is as it was. Records

@@ -50,6 +50,17 @@ QString dataDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Loftmate");
 }
 
+QString storeOpenFailure(const Database &db)
+{
+    const QString store = db.location().displayText();
+    switch (db.failure()) {
+    case Database::Failure::Unreachable: return LangString(ServerUnreachable).arg(store, db.errorText());
+    case Database::Failure::LoginRefused: return LangString(ServerRefusesLogin).arg(store, db.errorText());
+    case Database::Failure::NoSuchDatabase: return LangString(ServerLacksDatabase).arg(store, db.location().database());
+    default: return LangString(1079).arg(store, db.errorText());
+    }
+}
+
 TD1::TD1(QObject *parent) : QObject(parent) {}
 
 TD1::~TD1()
@@ -163,20 +174,7 @@ TD1::OpenResult TD1::connectServer()
 {
     db_ = std::make_unique<Database>(location_);
     if (!db_->isOpen()) {
-        const QString server = location_.displayText();
-        switch (db_->failure()) {
-        case Database::Failure::Unreachable:
-            error_ = LangString(ServerUnreachable).arg(server, db_->errorText());
-            break;
-        case Database::Failure::LoginRefused:
-            error_ = LangString(ServerRefusesLogin).arg(server, db_->errorText());
-            break;
-        case Database::Failure::NoSuchDatabase:
-            error_ = LangString(ServerLacksDatabase).arg(server, location_.database());
-            break;
-        default:
-            error_ = LangString(1079).arg(server, db_->errorText());
-        }
+        error_ = storeOpenFailure(*db_);
         messages().showMessage(error_);
         return OpenResult::Failed;
     }

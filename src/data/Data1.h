@@ -103,6 +103,10 @@ private:
 
 extern TD1 *D1;
 
+// Why a store did not open, as the start-up says it: for a server, what to
+// check (the server, the login, the database's name).
+QString storeOpenFailure(const Database &db);
+
 // The folder the alias Loftmate names: $LOFTMATE_DATA, or the user's
 // application-data folder.
 QString dataDirectory();

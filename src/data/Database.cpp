@@ -415,6 +415,20 @@ void Database::idsFollowRecords(const QString &table)
         reserveIds(table, int(highest));
 }
 
+void Database::clearTable(const QString &table)
+{
+    QSqlQuery remove = prepare(QStringLiteral("DELETE FROM %1").arg(quoted(table)));
+    exec(remove);
+    if (isServer()) {
+        // A server's setval() is never rolled back; a restart of the identity is.
+        execStatement(QStringLiteral("ALTER TABLE %1 ALTER COLUMN \"ID\" RESTART").arg(quoted(table)));
+        return;
+    }
+    QSqlQuery restart = prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"));
+    restart.addBindValue(table);
+    exec(restart);
+}
+
 void Database::reserveIds(const QString &table, int id)
 {
     if (isServer()) {
@@ -450,30 +464,25 @@ void Database::computeEveryRecord(const QString &table, const QString &field, co
         exec(fill);
         return;
     }
-    // A server cannot call the program: the values travel there, a thousand
-    // records to a statement.
+    // A server cannot call the program: the values travel there as two
+    // arrays in one statement, IDs and texts in the same order.
     QSqlQuery read = prepare(QStringLiteral("SELECT \"ID\", %1 FROM %2").arg(quoted(fromField), quoted(table)));
     read.setForwardOnly(true);
     exec(read);
-    QList<QPair<qint64, QString>> values;
-    while (read.next())
-        values.append({read.value(0).toLongLong(), compute(read.value(1).toString())});
-    read.finish();
-    constexpr int Batch = 1000;
-    for (int from = 0; from < values.size(); from += Batch) {
-        const int n = std::min<int>(Batch, int(values.size()) - from);
-        QStringList rows;
-        for (int i = 0; i < n; ++i)
-            rows << QStringLiteral("(?::integer, ?::text)");
-        QSqlQuery update = prepare(QStringLiteral("UPDATE %1 SET %2 = v.value%3 FROM (VALUES %4) AS v(id, value) "
-                                                  "WHERE %1.\"ID\" = v.id")
-                                       .arg(quoted(table), quoted(field), extra, rows.join(QLatin1Char(','))));
-        for (int i = 0; i < n; ++i) {
-            update.addBindValue(values.at(from + i).first);
-            update.addBindValue(values.at(from + i).second);
-        }
-        exec(update);
+    QStringList ids, values;
+    while (read.next()) {
+        ids << QString::number(read.value(0).toLongLong());
+        QString value = compute(read.value(1).toString());
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+        values << QLatin1Char('"') + value + QLatin1Char('"');
     }
+    read.finish();
+    QSqlQuery update = prepare(QStringLiteral("UPDATE %1 SET %2 = v.value%3 FROM unnest(?::integer[], ?::text[]) "
+                                              "AS v(id, value) WHERE %1.\"ID\" = v.id")
+                                   .arg(quoted(table), quoted(field), extra));
+    update.addBindValue(QLatin1Char('{') + ids.join(QLatin1Char(',')) + QLatin1Char('}'));
+    update.addBindValue(QLatin1Char('{') + values.join(QLatin1Char(',')) + QLatin1Char('}'));
+    exec(update);
 }
 
 void Database::begin()

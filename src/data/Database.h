@@ -86,6 +86,9 @@ public:
     // After records were written with their own IDs: the next new record
     // gets an ID above every one of them.
     void idsFollowRecords(const QString &table);
+    // Deletes every record of the table and lets its numbering start again,
+    // inside the transaction: a rollback brings back both.
+    void clearTable(const QString &table);
     // Sets `field` of every record of the table to what `compute` makes of
     // its `fromField` (a text), and also what `alsoSet` says ("x" = value),
     // with the program's own rule rather than a copy of it in SQL.

@@ -5,6 +5,7 @@
 #include "data/Data1.h"
 #include "data/Database.h"
 #include "data/RecordRules.h"
+#include "data/StoreCopy.h"
 #include "data/Tables.h"
 #include "transfer/ParadoxLayout.h"
 #include "transfer/ParadoxReader.h"
@@ -97,10 +98,8 @@ CutRemarks importTable(Database &db, const FoundTable &found, qint64 &done, qint
     QSqlQuery clear = db.prepare(QStringLiteral("DELETE FROM %1").arg(quoted(t.name)));
     db.exec(clear);
     // The indexes are built once after the records, not kept up at every insert.
-    for (const IndexDef &ix : t.indexes) {
-        QSqlQuery drop = db.prepare(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(Database::sqlIndexName(t.name, ix.name))));
-        db.exec(drop);
-    }
+    for (const IndexDef &ix : t.indexes)
+        db.execStatement(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quoted(Database::sqlIndexName(t.name, ix.name))));
     QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                       .arg(quoted(t.name), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     const int dbRing = t.fieldIndex(QStringLiteral("DBRing"));
@@ -129,21 +128,22 @@ CutRemarks importTable(Database &db, const FoundTable &found, qint64 &done, qint
         QStringList fields;
         for (const QString &f : ix.fields)
             fields << quoted(f);
-        QSqlQuery create = db.prepare(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                          .arg(quoted(Database::sqlIndexName(t.name, ix.name)), quoted(t.name), fields.join(',')));
-        db.exec(create);
+        // execStatement puts the table's name in front of the index's.
+        db.execStatement(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(quoted(ix.name), quoted(t.name), fields.join(',')));
     }
+    db.idsFollowRecords(t.name); // the records came with their own IDs
     return {file.memoFileName(), file.memoFileMissing(), file.memosCut()};
 }
 
-QString uniqueSnapshotName(const QString &databaseFile)
+// "loftmate-before-import-<time>.sqlite" in the data folder.
+QString uniqueSnapshotName(const QString &folder)
 {
-    const QFileInfo info(databaseFile);
-    const QString stem = QStringLiteral("%1-before-import-%2")
-                             .arg(info.completeBaseName(), QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
-    QString name = info.dir().filePath(stem + QStringLiteral(".sqlite"));
+    const QDir dir(folder);
+    const QString stem = QStringLiteral("loftmate-before-import-%1")
+                             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString name = dir.filePath(stem + QStringLiteral(".sqlite"));
     for (int n = 2; QFileInfo::exists(name); ++n)
-        name = info.dir().filePath(QStringLiteral("%1-%2.sqlite").arg(stem).arg(n));
+        name = dir.filePath(QStringLiteral("%1-%2.sqlite").arg(stem).arg(n));
     return name;
 }
 
@@ -213,13 +213,14 @@ QList<CutRemarks> importTables(Database &db, const QList<FoundTable> &found, con
     return cut;
 }
 
-QString safetyCopy(Database &db)
+QString safetyCopy(Database &db, const QString &folder)
 {
     if (db.inTransaction())
         throw StoreError(LangString(1118));
-    const QString name = uniqueSnapshotName(db.fileName());
+    QDir().mkpath(folder); // a club whose data is on a server may have none yet
+    const QString name = uniqueSnapshotName(folder);
     QString error;
-    if (!copyDatabaseInto(db.sql(), name, &error))
+    if (!StoreCopy::snapshotInto(db.location(), name, &error))
         throw StoreError(QStringLiteral("%1 (%2)").arg(error, name));
     return name;
 }
@@ -253,7 +254,7 @@ bool importOlderInstallation(TD1 &d1, const QString &folder, const Progress &pro
     };
     try {
         HideBusyAtEnd hideAtEnd;
-        copy = safetyCopy(d1.db());
+        copy = safetyCopy(d1.db(), d1.folder());
         cutRemarks = importTables(d1.db(), found, progress);
     } catch (const std::exception &e) {
         const QString why = QString::fromStdString(e.what());

@@ -46,9 +46,10 @@ QString summary(const QList<FoundTable> &found);
 // remarks that could only be taken in part, by table.
 QList<CutRemarks> importTables(Database &db, const QList<FoundTable> &found, const Progress &progress = {});
 
-// Writes a copy of the database beside it and answers its file name;
-// throws StoreError when the copy cannot be written.
-QString safetyCopy(Database &db);
+// Writes an SQLite copy of the committed data into the data folder (on
+// either engine) and answers its file name; throws StoreError when the copy
+// cannot be written.
+QString safetyCopy(Database &db, const QString &folder);
 
 // The whole road for the menu and the command line: find the tables, show
 // the counts and ask (through the message service), keep a safety copy,

@@ -47,6 +47,15 @@ private slots:
                                                            << QStringList();
         QTest::newRow("readout's help") << QStringList{"readout", "--help"} << 0 << "usage: loftmate readout --port DEVICE"
                                         << QString() << QStringList();
+        QTest::newRow("migrate's help") << QStringList{"migrate", "--help"} << 0
+                                        << "usage: loftmate migrate --to DATABASE" << QString() << QStringList();
+        QTest::newRow("migrate without a target") << QStringList{"migrate"} << 2 << QString()
+                                                  << "usage: loftmate migrate --to DATABASE" << QStringList();
+        QTest::newRow("migrate with an unknown option") << QStringList{"migrate", "--frob", "--to", "sqlite"} << 2
+                                                        << QString() << "loftmate: unknown option '--frob'\nusage: loftmate migrate"
+                                                        << QStringList();
+        QTest::newRow("migrate to no database") << QStringList{"migrate", "--to", "mysql://club"} << 2 << QString()
+                                                << "\"mysql://club\" names no database" << QStringList();
         QTest::newRow("unknown option of a command") << QStringList{"export-fanciers", "--frob", "f.csv"} << 2 << QString()
                                                      << "loftmate: unknown option '--frob'\nusage: loftmate export-fanciers"
                                                      << QStringList();

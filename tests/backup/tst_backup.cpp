@@ -8,6 +8,10 @@
 #include "common/FileSizeLimit.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "backup/StoreMigration.h"
+#include "common/TestStore.h"
+#include "data/FieldValues.h"
+#include "data/InitialData.h"
 #include "data/Tables.h"
 #include "rings/RingFixtures.h"
 
@@ -17,6 +21,7 @@
 #include <QStorageInfo>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -26,20 +31,25 @@
 using namespace fixtures;
 
 namespace {
-// Every record of every table as text, read straight from a database file.
+// Every record of every table as text, read straight from a database, with
+// each value as its field's type: the same text on either engine.
 QStringList dump(QSqlDatabase db)
 {
     QStringList rows;
     for (const TableDef *table : Tables::all()) {
+        QStringList fields;
+        for (const FieldDef &f : table->fields)
+            fields << QLatin1Char('"') + f.name + QLatin1Char('"');
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(table->name))) {
+        if (!q.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY \"ID\"").arg(fields.join(','), table->name))) {
             rows << table->name + QStringLiteral(": unreadable");
             continue;
         }
         while (q.next()) {
             QStringList values;
-            for (int i = 0; i < q.record().count(); ++i)
-                values << q.record().fieldName(i) + QLatin1Char('=') + q.value(i).toString();
+            for (int i = 0; i < table->fields.size(); ++i)
+                values << table->fields.at(i).name + QLatin1Char('=')
+                              + FieldValues::fromStored(table->fields.at(i).type, q.value(i)).toString();
             rows << table->name + QLatin1Char(':') + values.join(QLatin1Char('|'));
         }
     }
@@ -61,18 +71,23 @@ QStringList dumpFile(const QString &file)
     return rows;
 }
 
+QStringList dumpStore(const StoreLocation &location)
+{
+    Database db(location);
+    return db.isOpen() ? dump(db.sql()) : QStringList{db.errorText()};
+}
+
 QStringList dumpLive() { return dump(D1->db().sql()); }
 
 // The last number given out per table.
-QStringList sequences()
+QStringList sequences(Database &db)
 {
-    QSqlQuery q(D1->db().sql());
     QStringList list;
-    if (q.exec(QStringLiteral("SELECT name, seq FROM sqlite_sequence ORDER BY name")))
-        while (q.next())
-            list << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    for (const TableDef *table : Tables::all())
+        list << table->name + QLatin1Char('=') + QString::number(db.lastIssuedId(table->name));
     return list;
 }
+QStringList sequences() { return sequences(D1->db()); }
 
 QByteArray readFile(const QString &path)
 {
@@ -89,8 +104,23 @@ void writeFile(const QString &path, const QByteArray &content)
 
 void sql(const QString &statement)
 {
-    QSqlQuery q = D1->db().prepare(statement);
-    D1->db().exec(q);
+    QSqlQuery q(D1->db().sql());
+    QVERIFY2(q.exec(statement), qPrintable(q.lastError().text() + "\n" + statement));
+}
+
+// The database refuses every `event` ("INSERT", "UPDATE") on the table with
+// the words given, as a disk that is full would.
+void refuse(const QString &event, const QString &table, const QString &words)
+{
+    if (D1->db().isServer()) {
+        sql(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                           "$$BEGIN RAISE EXCEPTION '%1'; END$$").arg(words));
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" FOR EACH ROW EXECUTE FUNCTION refuse()")
+                .arg(event, table));
+    } else {
+        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON \"%2\" BEGIN SELECT RAISE(ABORT, '%3'); END")
+                .arg(event, table, words));
+    }
 }
 
 QByteArray le32(quint32 v)
@@ -118,6 +148,34 @@ class TestBackup : public QObject {
     QTemporaryDir out;
 
     QString archivePath() const { return out.filePath(QStringLiteral("backup.bak")); }
+
+    struct Command {
+        int code = -1;
+        QString out, err;
+        QString both() const { return QStringLiteral("exit %1\nstdout:\n%2\nstderr:\n%3").arg(code).arg(out, err); }
+    };
+    // The program's "migrate" on this data folder with the data at `database`.
+    Command migrate(const QString &database, const QString &target) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LOFTMATE_DATABASE"), database);
+        // Settings of its own: the English texts, whatever a test stored.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), out.filePath(QStringLiteral("config")));
+        p.setProcessEnvironment(env);
+        QStringList args{QStringLiteral("migrate")};
+        if (!target.isEmpty())
+            args << QStringLiteral("--to") << target;
+        p.start(QFileInfo(qEnvironmentVariable("LOFTMATE_SIMULATOR")).dir().filePath(QStringLiteral("loftmate")), args);
+        p.closeWriteChannel();
+        Command c;
+        if (!p.waitForFinished(120000))
+            return c;
+        c.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        c.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        c.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return c;
+    }
 
     // A club with fanciers, national and international rings, a PIN log
     // entry and changed settings.
@@ -174,6 +232,11 @@ private slots:
         ScriptedMessages messages;
         QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
         QVERIFY(messages.shown.isEmpty());
+        // The busy window while it works; on a server its bar follows the records.
+        QCOMPARE(messages.busyTexts, QStringList{LangString(1670)});
+        QVERIFY(!messages.busyVisible);
+        if (TestStore::onServer())
+            QCOMPARE(messages.busyProgress.last(), qMakePair(1000, 1000));
 
         const QByteArray bytes = readFile(archivePath());
         QVERIFY(bytes.startsWith("Tor-vane Backup 002 000015 loftmate.sqlite012 Loftmate.ini"));
@@ -208,7 +271,7 @@ private slots:
     void refusedPendingEditMakesNoBackup()
     {
         addFancier(QStringLiteral("JANSSENS"));
-        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Speler BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        refuse(QStringLiteral("UPDATE"), QStringLiteral("Speler"), QStringLiteral("disk full"));
         writeFile(archivePath(), "last week's backup");
         QVERIFY(D1->TSpeler->edit());
         D1->TSpeler->setValue(QStringLiteral("Naam"), QStringLiteral("CHANGED"));
@@ -236,6 +299,8 @@ private slots:
     // leaves no archive.
     void backupWhileLockedBySecondConnection()
     {
+        if (TestStore::onServer())
+            QSKIP("a server lets a snapshot read beside a writer: only a file can be locked");
         addFancier(QStringLiteral("JANSSENS"));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
@@ -350,6 +415,8 @@ private slots:
     // made itself.
     void replacementOnAFullDiskSaysWhyOnce()
     {
+        if (TestStore::onServer())
+            QSKIP("the records are on the server, not on the small disk of the data folder");
         // The data folder on a small disk of its own.
         data->close();
         const QString folder = data->folder();
@@ -483,8 +550,9 @@ private slots:
         QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
         addFancier(QStringLiteral("VERMEULEN"));
         addRing(D1->TRingen, QStringLiteral("NL-20-0000001"));
-        sql(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON logboek BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        refuse(QStringLiteral("INSERT"), QStringLiteral("logboek"), QStringLiteral("disk full"));
         const QStringList current = dumpLive();
+        const QStringList numbers = sequences();
         messages.clear();
         QVERIFY(!DataBackup::restoreBackup(*D1, archivePath()));
         QCOMPARE(messages.shown.size(), 1);
@@ -493,12 +561,18 @@ private slots:
         QCOMPARE(dumpLive(), current);
         QCOMPARE(D1->TSpeler->recordCount(), 3);
         QCOMPARE(shownRings(D1->TRingen), QStringList{"NL-20-0000001"});
+        // The numbering of new records is as it was too: none is given twice.
+        QCOMPARE(sequences(), numbers);
+        const qint64 last = D1->db().lastIssuedId(QStringLiteral("Speler"));
+        QCOMPARE(addFancier(QStringLiteral("DE SMET")), int(last + 1));
     }
 
     // A second program holding the database locked: the replacement is
     // refused and nothing changes.
     void lockHeldBySecondConnection()
     {
+        if (TestStore::onServer())
+            QSKIP("a server makes the restore wait for the other's transaction; only a file lock refuses it");
         fillClub();
         ScriptedMessages messages;
         QVERIFY(DataBackup::makeBackup(*D1, archivePath()));
@@ -546,6 +620,213 @@ private slots:
         QVERIFY(messages.shown.last().text.contains(QStringLiteral("start it again")));
         QVERIFY(messages.shown.last().text.contains(QDir::toNativeSeparators(data->folder())));
         QVERIFY(dumpLive() != current);
+    }
+
+    // An archive made on SQLite returns onto a server and, made there again,
+    // back onto SQLite with every record equal, IDs included; after each
+    // restore a new record gets the number that follows the returned ones.
+    void archiveTravelsBetweenEngines()
+    {
+        if (!TestStore::onServer())
+            QSKIP("needs the test database server");
+        // A club kept in the SQLite file of a folder of its own.
+        const QByteArray server = qgetenv("LOFTMATE_DATABASE");
+        auto onServer = [&] {
+            qputenv("LOFTMATE_DATABASE", server);
+            D1 = &data->d1();
+        };
+        auto back = qScopeGuard(onServer);
+        QTemporaryDir fileFolder;
+        qputenv("LOFTMATE_DATABASE", "sqlite");
+        TD1 onFile;
+        D1 = &onFile;
+        QCOMPARE(onFile.open(fileFolder.path()), TD1::OpenResult::Ready);
+        fillClub();
+        D1->TSpeler->first();
+        QVERIFY(D1->TSpeler->remove()); // a gap in the numbers
+        ScriptedMessages messages;
+        QVERIFY(DataBackup::makeBackup(onFile, archivePath()));
+        const QStringList onSqlite = dumpLive();
+        const QStringList sqliteNumbers = sequences();
+        const qint64 lastFancier = onFile.db().lastIssuedId(QStringLiteral("Speler"));
+
+        onServer();
+        QVERIFY2(DataBackup::restoreBackup(*D1, archivePath()), qPrintable(messages.texts().join('\n')));
+        QCOMPARE(dumpLive(), onSqlite);
+        QCOMPARE(sequences(), sqliteNumbers);
+        const int fresh = addFancier(QStringLiteral("VERMEULEN"));
+        QCOMPARE(fresh, int(lastFancier + 1));
+        const QStringList onPostgres = dumpLive();
+
+        const QString second = out.filePath(QStringLiteral("server.bak"));
+        QVERIFY(DataBackup::makeBackup(*D1, second));
+        qputenv("LOFTMATE_DATABASE", "sqlite");
+        D1 = &onFile;
+        QVERIFY2(DataBackup::restoreBackup(onFile, second), qPrintable(messages.texts().join('\n')));
+        QCOMPARE(dumpLive(), onPostgres);
+        QCOMPARE(addFancier(QStringLiteral("DE SMET")), fresh + 1);
+        QVERIFY(messages.shown.isEmpty());
+    }
+
+    // The club moves from the server into the data folder's file, and from
+    // there into a new database on a server: every record with its ID and
+    // every table's numbering; the command says what it copied and how to
+    // switch.
+    void migrateBothWays()
+    {
+        if (!TestStore::onServer())
+            QSKIP("needs the test database server");
+        fillClub();
+        const QString server = qEnvironmentVariable("LOFTMATE_DATABASE");
+        const QStringList original = dumpLive();
+        const QStringList numbers = sequences();
+        const QHash<QString, qint64> counts = StoreCopy::countRecords(D1->db());
+
+        Command toFile = migrate(server, QStringLiteral("sqlite"));
+        QVERIFY2(toFile.code == 0, qPrintable(toFile.both()));
+        QVERIFY2(toFile.err.isEmpty(), qPrintable(toFile.both()));
+        for (const TableDef *t : Tables::all())
+            QVERIFY2(toFile.out.contains(QStringLiteral("  %1: %2\n").arg(t->name).arg(counts.value(t->name))),
+                     qPrintable(toFile.out));
+        QVERIFY2(toFile.out.contains(QStringLiteral("LOFTMATE_DATABASE=sqlite")), qPrintable(toFile.out));
+        QCOMPARE(dumpFile(data->databaseFile()), original);
+        {
+            Database file(data->databaseFile());
+            QCOMPARE(sequences(file), numbers);
+        }
+
+        const StoreLocation target = TestStore::freshServerDatabase();
+        Command toServer = migrate(QStringLiteral("sqlite"), target.connectionText());
+        QVERIFY2(toServer.code == 0, qPrintable(toServer.both()));
+        QVERIFY2(toServer.out.contains(QStringLiteral("LOFTMATE_DATABASE=") + target.connectionText()), qPrintable(toServer.out));
+        QCOMPARE(dumpStore(target), original);
+        Database moved(target);
+        QCOMPARE(sequences(moved), numbers);
+        QCOMPARE(dumpLive(), original); // the source is as it was
+    }
+
+    // A large club is told how far the copy has come, a tenth at a time.
+    void migrateOfALargeClubShowsProgress()
+    {
+        if (!TestStore::onServer())
+            QSKIP("needs the test database server");
+        sql(QStringLiteral("INSERT INTO ringen (\"SpelerID\", \"Volgnr\", \"DBRing\", \"Geslacht\") "
+                           "SELECT 1, g, 'BE-20-' || g, false FROM generate_series(1, 25000) AS g"));
+        const Command toFile = migrate(qEnvironmentVariable("LOFTMATE_DATABASE"), QStringLiteral("sqlite"));
+        QVERIFY2(toFile.code == 0, qPrintable(toFile.both()));
+        QCOMPARE(toFile.err, QStringLiteral("0%\n10%\n20%\n30%\n40%\n50%\n60%\n70%\n80%\n90%\n100%\n"));
+        QVERIFY(toFile.out.contains(QStringLiteral("  ringen: 25000\n")));
+    }
+
+    // The store in use is no target, and a command without one is told its usage.
+    void migrateNeedsAnotherTarget()
+    {
+        const QString inUse = TestStore::onServer() ? qEnvironmentVariable("LOFTMATE_DATABASE") : QStringLiteral("sqlite");
+        const QStringList before = dumpLive();
+        const Command same = migrate(inUse, inUse);
+        QVERIFY2(same.code == 1, qPrintable(same.both()));
+        QVERIFY2(same.err.contains(QStringLiteral("is already kept in")), qPrintable(same.both()));
+        QVERIFY(same.out.isEmpty());
+        QCOMPARE(dumpLive(), before);
+        const Command none = migrate(inUse, QString());
+        QVERIFY2(none.code == 2 && none.err.contains(QStringLiteral("usage: loftmate migrate --to")), qPrintable(none.both()));
+    }
+
+    // A target that holds tables already is refused with a message, and
+    // nothing changes on either side.
+    void migrateRefusesATargetWithData()
+    {
+        if (!TestStore::onServer())
+            QSKIP("needs the test database server");
+        fillClub();
+        const QStringList original = dumpLive();
+        {
+            Database file(data->databaseFile());
+            file.execStatement(QStringLiteral("CREATE TABLE notes (x TEXT)"));
+        }
+        const QByteArray fileBefore = readFile(data->databaseFile());
+        const StoreLocation other = TestStore::freshServerDatabase();
+        {
+            Database db(other);
+            InitialData::create(db);
+        }
+        const QStringList otherBefore = dumpStore(other);
+
+        ScriptedMessages messages;
+        QVERIFY(!StoreMigration::migrate(D1->db().location(), StoreLocation::sqliteFile(data->databaseFile())));
+        QVERIFY(!StoreMigration::migrate(D1->db().location(), other));
+        QCOMPARE(messages.shown.size(), 2);
+        QVERIFY2(messages.shown.at(0).text.contains(QStringLiteral("is not empty: it already holds the tables notes.")),
+                 qPrintable(messages.shown.at(0).text));
+        QVERIFY2(messages.shown.at(1).text.contains(QStringLiteral("is not empty: it already holds the tables settings, Maatschappij")),
+                 qPrintable(messages.shown.at(1).text));
+        QCOMPARE(readFile(data->databaseFile()), fileBefore);
+        QCOMPARE(dumpStore(other), otherBefore);
+        QCOMPARE(dumpLive(), original);
+    }
+
+    // A copy that fails half-way leaves the target as empty as it was: a
+    // server database without tables, no file in the data folder.
+    void failedMigrationLeavesTheTargetEmpty()
+    {
+        if (!TestStore::onServer())
+            QSKIP("needs the test database server");
+        fillClub();
+        // An older file whose PIN log holds more than the server takes: the
+        // last table copied fails.
+        const QString older = out.filePath(QStringLiteral("older.sqlite"));
+        QString error;
+        QVERIFY2(StoreCopy::snapshotInto(D1->db().location(), older, &error), qPrintable(error));
+        Database(older).execStatement(QStringLiteral("INSERT INTO logboek (Pincode) VALUES ('1234567890')"));
+        const StoreLocation target = TestStore::freshServerDatabase();
+        ScriptedMessages messages;
+        qint64 copied = 0;
+        QVERIFY(!StoreMigration::migrate(StoreLocation::sqliteFile(older), target,
+                                         [&](qint64 done, qint64) { copied = done; }));
+        QVERIFY(copied > 0); // records were written before it failed
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("failed and has been undone")),
+                 qPrintable(messages.shown.first().text));
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("too long")), qPrintable(messages.shown.first().text));
+        QCOMPARE(Database(target).tableNames(), QStringList());
+
+        // A server that drops the records of one table without a word (a
+        // rule its keeper put there): the counts tell, and nothing is kept.
+        const StoreLocation losing = TestStore::freshServerDatabase();
+        {
+            Database db(losing);
+            QSqlQuery q(db.sql());
+            for (const char *statement :
+                 {"CREATE FUNCTION skip_row() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NULL; END$$",
+                  "CREATE FUNCTION on_create() RETURNS event_trigger LANGUAGE plpgsql AS $$DECLARE r record; BEGIN "
+                  "FOR r IN SELECT * FROM pg_event_trigger_ddl_commands() WHERE object_identity = 'public.logboek' LOOP "
+                  "EXECUTE 'CREATE TRIGGER skip BEFORE INSERT ON public.logboek FOR EACH ROW EXECUTE FUNCTION skip_row()'; "
+                  "END LOOP; END$$",
+                  "CREATE EVENT TRIGGER lose_rows ON ddl_command_end WHEN TAG IN ('CREATE TABLE') EXECUTE FUNCTION on_create()"})
+                QVERIFY2(q.exec(QString::fromLatin1(statement)), qPrintable(q.lastError().text()));
+        }
+        messages.clear();
+        QVERIFY(!StoreMigration::migrate(D1->db().location(), losing));
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("The table logboek holds 0 records in the copy but 1 in the data copied.")),
+                 qPrintable(messages.shown.first().text));
+        QCOMPARE(Database(losing).tableNames(), QStringList());
+
+        // Into the data folder's file on a disk that runs full.
+        for (int i = 0; i < 300; ++i)
+            addRing(D1->TRingen, QStringLiteral("NL-20-%1").arg(1000000 + i));
+        messages.clear();
+        {
+            FileSizeLimit fullDisk(48 * 1024);
+            if (!fullDisk.applied())
+                QSKIP("the file size limit cannot be set here");
+            QVERIFY(!StoreMigration::migrate(D1->db().location(), StoreLocation::sqliteFile(data->databaseFile())));
+        }
+        QCOMPARE(messages.shown.size(), 1);
+        QVERIFY2(messages.shown.first().text.contains(QStringLiteral("failed and has been undone")),
+                 qPrintable(messages.shown.first().text));
+        QCOMPARE(otherFiles(), QStringList());
+        QVERIFY(!QFile::exists(data->databaseFile()));
     }
 };
 

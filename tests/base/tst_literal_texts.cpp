@@ -38,8 +38,11 @@ const QSet<QString> &fixedTexts()
         "Deze el-ring is reeds gekoppeld en kan niet meer worden gewijzigd. Druk op Esc om uw wijzigingen te annuleren.",
         // The same in every language.
         "OK", "&OK", "CSV", "CSV (*.csv);;*", "PDF (*.pdf)", ".pdf", "tomelu", "KSA",
-        // Compared with, never shown: the table engine's word for a lock.
-        "database is locked"};
+        // Compared with, never shown: the table engine's word for a lock, and
+        // the database client's words for a server it cannot use.
+        "database is locked", "could not connect", "Connection refused", "No such file or directory",
+        "could not translate host name", "Connection timed out", "No route to host", "no password supplied",
+        "authentication failed", "does not exist"};
     return texts;
 }
 
@@ -207,7 +210,7 @@ bool needsTable(const QString &text)
 bool shownToUser(const QString &path)
 {
     return path != QLatin1String("app/Program.cpp") && path != QLatin1String("app/CommandLine.cpp")
-        && path != QLatin1String("readout/ReadoutCommandLine.cpp")
+        && path != QLatin1String("readout/ReadoutCommandLine.cpp") && path != QLatin1String("backup/MigrateCommand.cpp")
         && !path.startsWith(QLatin1String("sim/"));
 }
 

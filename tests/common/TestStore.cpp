@@ -48,3 +48,20 @@ std::unique_ptr<Database> secondConnection(const Database &db)
     return std::make_unique<Database>(db.location());
 }
 } // namespace TestStore
+
+namespace TestStore {
+void refuseWrites(Database &db, const QString &name, const QString &event, const QString &table, const QString &why,
+                  const QString &condition)
+{
+    const QString when = condition.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(condition);
+    if (db.isServer()) {
+        db.execStatement(QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$ BEGIN RAISE EXCEPTION '%2'; END $$").arg(name, why));
+        db.execStatement(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\" FOR EACH ROW%4 EXECUTE FUNCTION %1()")
+                             .arg(name, event, table, when));
+        return;
+    }
+    db.execStatement(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON \"%3\"%4 BEGIN SELECT RAISE(ABORT, '%5'); END")
+                         .arg(name, event, table, when, why));
+}
+} // namespace TestStore

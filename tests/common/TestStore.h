@@ -16,4 +16,10 @@ StoreLocation freshServerDatabase();
 StoreLocation freshStore(const QString &sqliteFile);
 // A second connection to the same store: another copy of the program.
 std::unique_ptr<Database> secondConnection(const Database &db);
+// Makes the store refuse a table's writes, as a full disk or a broken rule
+// would: a trigger named `name` raises `why` before each `event` ("INSERT",
+// "UPDATE" or "DELETE") of a record for which `condition` holds (SQL over
+// NEW or OLD, e.g. NEW."DBRing" = 'x'; empty: every record).
+void refuseWrites(Database &db, const QString &name, const QString &event, const QString &table,
+                  const QString &why, const QString &condition = QString());
 } // namespace TestStore

@@ -53,14 +53,17 @@ inline QStringList shownRings(const Cursor *rings)
 inline QStringList storedRings(int spelerId, bool international = false,
                                const QString &column = QStringLiteral("DBRing"))
 {
-    QSqlQuery q = D1->db().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE SpelerID = ? ORDER BY ID")
+    QSqlQuery q = D1->db().prepare(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"SpelerID\" = ? ORDER BY \"ID\"")
                                        .arg(column, international ? QStringLiteral("ringenint")
                                                                   : QStringLiteral("ringen")));
     q.addBindValue(spelerId);
     D1->db().exec(q);
     QStringList list;
-    while (q.next())
-        list << q.value(0).toString();
+    while (q.next()) {
+        // A server answers a yes/no as a boolean, SQLite as 1 or 0.
+        const QVariant v = q.value(0);
+        list << (v.typeId() == QMetaType::Bool ? QString::number(int(v.toBool())) : v.toString());
+    }
     return list;
 }
 
@@ -75,7 +78,7 @@ inline QByteArray janssensRecord(const QByteArray &licence)
 
 inline int storedFancierCount()
 {
-    QSqlQuery q = D1->db().prepare(QStringLiteral("SELECT COUNT(*) FROM Speler"));
+    QSqlQuery q = D1->db().prepare(QStringLiteral("SELECT COUNT(*) FROM \"Speler\""));
     D1->db().exec(q);
     return q.next() ? q.value(0).toInt() : -1;
 }

@@ -9,6 +9,8 @@
 #include "rings/FancierDownload.h"
 #include "rings/FancierTransfer.h"
 
+#include "common/TestStore.h"
+
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -129,9 +131,8 @@ private slots:
     void refusedFancierLeavesTheRings()
     {
         setUp(0);
-        QSqlQuery trigger = D1->db().prepare(
-            QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Speler BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        D1->db().exec(trigger);
+        TestStore::refuseWrites(D1->db(), QStringLiteral("refuse"), QStringLiteral("UPDATE"), QStringLiteral("Speler"),
+                                QStringLiteral("disk full"));
         port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply() + EndOfList;
         ScriptedMessages shown;
         shown.answer(Answer::Yes);
@@ -268,9 +269,9 @@ private slots:
     void aRefusingDatabaseLeavesTheRingsAsTheyWere()
     {
         setUp(0);
-        D1->db().execStatement(QStringLiteral(
-            "CREATE TRIGGER refuse_new_rings BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-7654321' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        TestStore::refuseWrites(D1->db(), QStringLiteral("refuse_new_rings"), QStringLiteral("INSERT"),
+                                QStringLiteral("ringen"), QStringLiteral("refused"),
+                                QStringLiteral("NEW.\"DBRing\" = 'BE-99-7654321'"));
         port->incoming = reply("0123") + reply(janssensRecord("12345672")) + reply()
             + reply("0A1B2C3D" + padded("BE-98-1234567", 13) + 'V')
             + reply("00000001" + padded("BE-99-7654321", 13) + ' ') + EndOfList;

@@ -1,6 +1,7 @@
 #include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "common/TestStore.h"
 #include "data/RecordRules.h"
 #include "rings/RingCopy.h"
 #include "rings/RingFixtures.h"
@@ -160,10 +161,9 @@ private slots:
         addFancier(QStringLiteral("JANSSENS"));
         addRing(D1->TRingen, QStringLiteral("BE-98-0000001"));
         addRing(D1->TRingen, QStringLiteral("BE-98-0000002"));
-        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-98-0000002' "
-            "AND NEW.SpelerID = %1 BEGIN SELECT RAISE(ABORT, 'disk full'); END").arg(to));
-        D1->db().exec(trigger);
+        TestStore::refuseWrites(D1->db(), QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("ringen"),
+                                QStringLiteral("disk full"),
+                                QStringLiteral("NEW.\"DBRing\" = 'BE-98-0000002' AND NEW.\"SpelerID\" = %1").arg(to));
         ScriptedMessages shown;
         QVERIFY(!copyRingsToFancier(to));
         QCOMPARE(shown.shown.size(), 1);
@@ -176,6 +176,8 @@ private slots:
     // the lock is gone the rings are read again as stored.
     void lockedDatabaseIsReportedNotFatal()
     {
+        if (TestStore::onServer())
+            QSKIP("A lock on the SQLite file; a server's readers are never locked out.");
         setSoftwareType(0);
         const int to = addFancier(QStringLiteral("PEETERS"));
         const int from = addFancier(QStringLiteral("JANSSENS"));

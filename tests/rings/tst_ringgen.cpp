@@ -1,6 +1,7 @@
 #include "base/Strings.h"
 #include "common/ScriptedMessages.h"
 #include "common/TempData.h"
+#include "common/TestStore.h"
 #include "data/RecordRules.h"
 #include "rings/RingFixtures.h"
 #include "rings/RingGeneration.h"
@@ -163,10 +164,8 @@ private slots:
     {
         addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
         // The store refuses the fourth ring of the series.
-        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-0000004' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        D1->db().exec(trigger);
+        TestStore::refuseWrites(D1->db(), QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("ringen"),
+                                QStringLiteral("disk full"), QStringLiteral("NEW.\"DBRing\" = 'BE-99-0000004'"));
         ScriptedMessages shown;
         QVERIFY(!generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000010", true), 0));
         QCOMPARE(shown.shown.size(), 1);
@@ -180,6 +179,8 @@ private slots:
     // series is not reported as written, and nothing of it is stored.
     void refusedCommitIsNotASuccess()
     {
+        if (TestStore::onServer())
+            QSKIP("A reader holding the SQLite file; a server's readers never block a commit.");
         addRing(D1->TRingen, QStringLiteral("BE-98-1234567"));
         QSqlQuery(D1->db().sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         ScriptedMessages shown;
@@ -210,17 +211,15 @@ private slots:
     {
         QVERIFY(D1->TSpeler->edit());
         D1->TSpeler->setValue(QStringLiteral("Gemeente"), QStringLiteral("BRUGGE"));
-        QSqlQuery trigger = D1->db().prepare(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON ringen WHEN NEW.DBRing = 'BE-99-0000002' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        D1->db().exec(trigger);
+        TestStore::refuseWrites(D1->db(), QStringLiteral("refuse"), QStringLiteral("INSERT"), QStringLiteral("ringen"),
+                                QStringLiteral("disk full"), QStringLiteral("NEW.\"DBRing\" = 'BE-99-0000002'"));
         ScriptedMessages shown;
         QVERIFY(!generateRings(*D1->TRingen, series("BE", "99", "0000001", "0000003"), 0));
         QCOMPARE(D1->TSpeler->state(), Cursor::State::Edit);
         QCOMPARE(D1->TSpeler->text(QStringLiteral("Gemeente")), QStringLiteral("BRUGGE"));
         QVERIFY(D1->TSpeler->post());
         QSqlQuery q(D1->db().sql());
-        QVERIFY(q.exec(QStringLiteral("SELECT Gemeente FROM Speler WHERE ID = %1").arg(fancier)) && q.next());
+        QVERIFY(q.exec(QStringLiteral("SELECT \"Gemeente\" FROM \"Speler\" WHERE \"ID\" = %1").arg(fancier)) && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("BRUGGE"));
     }
 
@@ -228,6 +227,8 @@ private slots:
     // still replaces his whole list instead of adding to it.
     void overwriteAfterAFailedReadReplacesTheWholeList()
     {
+        if (TestStore::onServer())
+            QSKIP("A lock on the SQLite file; a server's readers are never locked out.");
         addRing(D1->TRingen, QStringLiteral("NL-05-1111111"));
         addRing(D1->TRingen, QStringLiteral("BE-98-2222222"));
         addFancier(QStringLiteral("PEETERS"));

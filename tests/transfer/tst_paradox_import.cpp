@@ -69,7 +69,7 @@ void writeClub(const QString &folder, bool withRingen = true)
 QList<QVariantList> tableRows(Database &db, const TableDef &t)
 {
     QSqlQuery q(db.sql());
-    q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY ID").arg(t.name));
+    q.exec(QStringLiteral("SELECT * FROM \"%1\" ORDER BY \"ID\"").arg(t.name));
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList row;
@@ -182,11 +182,10 @@ private slots:
         compareRows(tableRows(db, Tables::settings()), settingsRecord(), Tables::settings());
 
         // The indexes stand again after the records went in.
-        QSqlQuery indexes(db.sql());
-        QVERIFY(indexes.exec("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                             "('ringen_OpRingSort', 'ringen_OpSpelerID', 'ringenint_OpRingSort', 'Speler_OpNaam')"));
-        QVERIFY(indexes.next());
-        QCOMPARE(indexes.value(0).toInt(), 4);
+        QVERIFY(db.hasIndex("ringen", "OpRingSort"));
+        QVERIFY(db.hasIndex("ringen", "OpSpelerID"));
+        QVERIFY(db.hasIndex("ringenint", "OpRingSort"));
+        QVERIFY(db.hasIndex("Speler", "OpNaam"));
 
         // Sort keys by the rule of every save.
         const auto rings = tableRows(db, Tables::ringen());
@@ -514,7 +513,13 @@ private slots:
         QCOMPARE(data.open(), TD1::OpenResult::Ready);
         addOwnData(data.d1());
         QSqlQuery trigger(data.d1().db().sql());
-        QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON ringenint BEGIN SELECT RAISE(ABORT, 'refused by the store'); END"));
+        if (data.d1().db().isServer()) {
+            QVERIFY(trigger.exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN RAISE EXCEPTION 'refused by the store'; END$$"));
+            QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON ringenint FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        } else {
+            QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE INSERT ON ringenint BEGIN SELECT RAISE(ABORT, 'refused by the store'); END"));
+        }
         QTemporaryDir old;
         writeClub(old.path());
         shown.answer(Answer::Yes);
