@@ -42,8 +42,9 @@ sqlite3 *sqliteHandle(QSqlDatabase &db)
 // The server connection of Qt's PostgreSQL driver; null when there is none.
 PGconn *serverHandle(QSqlDatabase &db)
 {
+    // The driver names the type by its struct: "pg_conn*".
     const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+    if (!handle.isValid() || (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0))
         return nullptr;
     return *static_cast<PGconn *const *>(handle.constData());
 }
