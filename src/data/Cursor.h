@@ -225,3 +225,17 @@ private:
     int freeze_ = 0;
     bool pendingReset_ = false;
 };
+
+// Freezes a cursor's display for the length of a scope: a walk through its
+// rows then neither repaints the bound grids at every record nor reads each
+// record again.
+class FrozenControls {
+public:
+    explicit FrozenControls(Cursor &c) : c_(c) { c_.disableControls(); }
+    ~FrozenControls() { c_.enableControls(); }
+    FrozenControls(const FrozenControls &) = delete;
+    FrozenControls &operator=(const FrozenControls &) = delete;
+
+private:
+    Cursor &c_;
+};
