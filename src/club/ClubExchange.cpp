@@ -38,6 +38,7 @@ bool clubNumberUsedElsewhere(const Cursor &club, Cursor &others)
     const QString number = club.text(ClubIDField);
     const int id = club.id();
     others.refresh();
+    FrozenControls frozen(others); // just read: no record is read again
     for (others.first(); !others.eof(); others.next())
         if (others.text(ClubIDField) == number && others.id() != id)
             return true;

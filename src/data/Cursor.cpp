@@ -176,8 +176,16 @@ void Cursor::setCurrent(int row)
         current_ = std::clamp(row, 0, int(rows_.size()) - 1);
         eof_ = bof_ = false;
     }
+    std::optional<StoreError> failed;
+    try {
+        rereadCurrent();
+    } catch (const StoreError &e) {
+        failed = e; // thrown once the cursor and its details stand on the record
+    }
     notifyCurrent();
     followMaster();
+    if (failed)
+        throw *failed;
 }
 
 void Cursor::first()

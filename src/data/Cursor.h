@@ -10,6 +10,7 @@
 //   CursorEditing.cpp     the edit buffer and the states browse / edit / insert
 //   CursorLinks.cpp       master and details: following the master, posting details
 //   CursorRollback.cpp    the record given back after a rolled-back transaction
+//   CursorSharing.cpp     other copies of the program writing the same table
 // with its helpers CursorStatements (the SQL it writes), RowOrder (order,
 // locate, filter), FieldValues (stored values) and EditBuffer.
 #include "data/CursorStatements.h"
@@ -64,6 +65,9 @@ public:
     QString filter() const { return filter_; }
 
     // --- navigation ---------------------------------------------------------
+    // A move reads the record it lands on again, so that it shows what other
+    // copies of the program saved meanwhile; not while the display is frozen
+    // (a walk through the rows).
     void first();
     void last();
     void next();
@@ -98,10 +102,17 @@ public:
     State state() const { return state_; }
     bool isEditing() const { return state_ == State::Edit || state_ == State::Insert; }
     bool isModified() const { return edit_.modified; }
+    // Starts from the record as stored now; StoreError when another copy
+    // deleted it.
     bool edit();
     bool insert(); // a new record before the current one
     bool append(); // a new record at the end
-    bool post();   // false when a hook aborted; StoreError when the engine failed
+    // False when a hook aborted; StoreError when the engine failed, when
+    // another copy of the program deleted the record, or when it changed one
+    // of the fields this save writes since editing began. The record then
+    // stays in edit state, showing the stored values with the user's own
+    // changes: a second save writes those over the other copy's.
+    bool post();
     void cancel();
     bool remove(); // delete the current record
     // Posts a modified record, cancels an unmodified one; false when the
@@ -173,6 +184,13 @@ private:
     void takePosted();
     void setState(State s);
 
+    // Other copies of the program (CursorSharing.cpp).
+    void rereadCurrent();
+    bool showStored();
+    void writeChanges();
+    QStringList takeStored(const Record &stored, const QList<int> &changed);
+    QString deletedText() const;
+
     // Master and details (CursorLinks.cpp).
     void onMasterChanged();
     bool detailsCheckBrowseMode();
@@ -206,4 +224,18 @@ private:
     std::optional<PendingRecord> pendingAtBegin_;
     int freeze_ = 0;
     bool pendingReset_ = false;
+};
+
+// Freezes a cursor's display for the length of a scope: a walk through its
+// rows then neither repaints the bound grids at every record nor reads each
+// record again.
+class FrozenControls {
+public:
+    explicit FrozenControls(Cursor &c) : c_(c) { c_.disableControls(); }
+    ~FrozenControls() { c_.enableControls(); }
+    FrozenControls(const FrozenControls &) = delete;
+    FrozenControls &operator=(const FrozenControls &) = delete;
+
+private:
+    Cursor &c_;
 };

@@ -49,11 +49,11 @@ bool Cursor::edit()
         throw StoreError(db_.writeRefusal());
     if (rows_.isEmpty())
         return append();
+    if (!showStored())
+        throw StoreError(deletedText());
     if (!runHook(beforeEdit))
         return false;
-    edit_.values = rows_.at(current_);
-    edit_.original = edit_.values;
-    edit_.modified = false;
+    edit_ = EditBuffer{rows_.at(current_), rows_.at(current_)};
     setState(State::Edit);
     return true;
 }
@@ -79,7 +79,7 @@ void Cursor::beginInsert(int row)
     if (!isOpen())
         throw StoreError(LangString(1066).arg(name_));
     insertReturn_ = current_;
-    edit_.values = Record(table_.fields.size());
+    edit_ = EditBuffer{Record(table_.fields.size()), {}};
     rows_.insert(row, edit_.values);
     current_ = row;
     eof_ = bof_ = false;
@@ -108,10 +108,7 @@ void Cursor::writeRecord()
         edit_.values[0] = statements_.insert(edit_.values);
         return;
     }
-    // Only the fields changed since editing began: another cursor or
-    // another program may have saved the others meanwhile.
-    const QList<int> changed = edit_.changedFields();
-    edit_.values = changed.isEmpty() ? statements_.readBack(edit_.values) : statements_.update(edit_.values, changed);
+    writeChanges();
 }
 
 bool Cursor::post()
@@ -159,6 +156,9 @@ void Cursor::cancel()
     if (state_ == State::Insert) {
         rows_.removeAt(current_);
         current_ = rows_.isEmpty() ? -1 : std::clamp(insertReturn_, 0, int(rows_.size()) - 1);
+    } else if (edit_.gone) {
+        rows_.removeAt(current_); // deleted by another copy: nothing left to show
+        current_ = std::min(current_, int(rows_.size()) - 1);
     } else {
         rows_[current_] = edit_.original; // the row shows the stored values again
     }

@@ -1,6 +1,5 @@
 #include "data/CursorStatements.h"
 
-#include "base/Strings.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -31,7 +30,7 @@ void CursorStatements::reset()
     insertQuery_.reset();
     updateQueries_.clear();
     selectQuery_.reset();
-    readBackQuery_.reset();
+    readQuery_.reset();
 }
 
 RecordValues CursorStatements::readRecord(const QSqlQuery &query) const
@@ -119,57 +118,63 @@ qint64 CursorStatements::insert(const RecordValues &record)
     return id;
 }
 
+// UPDATE t SET "a" = ?, "b" = ? WHERE "ID" = ? AND "a" IS NOT DISTINCT FROM ?
+// AND "b" IS NOT DISTINCT FROM ? RETURNING ...: the same on both engines.
 QSqlQuery &CursorStatements::updateQuery(const QList<int> &fields)
 {
     followConnection();
-    QStringList key, sets;
+    QStringList key, sets, unchanged;
     for (int i : fields) {
+        const QString name = quoted(table_.fields.at(i).name);
         key << QString::number(i);
-        sets << quoted(table_.fields.at(i).name) + QStringLiteral(" = ?");
+        sets << name + QStringLiteral(" = ?");
+        unchanged << name + QStringLiteral(" IS NOT DISTINCT FROM ?");
     }
     const QString k = key.join(',');
     auto it = updateQueries_.find(k);
     if (it == updateQueries_.end()) {
-        it = updateQueries_.insert(k, db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ? RETURNING %3")
-                                                     .arg(quoted(table_.name), sets.join(','), columnList_)));
+        it = updateQueries_.insert(
+            k, db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE \"ID\" = ? AND %3 RETURNING %4")
+                               .arg(quoted(table_.name), sets.join(','), unchanged.join(QStringLiteral(" AND ")),
+                                    columnList_)));
         it->setForwardOnly(true);
     }
     return *it;
 }
 
-RecordValues CursorStatements::update(const RecordValues &record, const QList<int> &fields)
+std::optional<RecordValues> CursorStatements::update(const RecordValues &record, const RecordValues &original,
+                                                     const QList<int> &fields)
 {
     QSqlQuery &q = updateQuery(fields);
     int bound = 0;
     for (int i : fields)
         q.bindValue(bound++, record.at(i));
-    q.bindValue(bound, record.at(0));
+    q.bindValue(bound++, record.at(0));
+    for (int i : fields)
+        q.bindValue(bound++, original.at(i));
     return fetchOne(q); // the statement answers the record as stored
 }
 
-RecordValues CursorStatements::readBack(const RecordValues &record)
+std::optional<RecordValues> CursorStatements::read(const QVariant &id)
 {
     followConnection();
-    if (!readBackQuery_) {
-        readBackQuery_ = db_.prepare(
+    if (!readQuery_) {
+        readQuery_ = db_.prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE \"ID\" = ?").arg(columnList_, quoted(table_.name)));
-        readBackQuery_->setForwardOnly(true);
+        readQuery_->setForwardOnly(true);
     }
-    readBackQuery_->bindValue(0, record.at(0));
-    return fetchOne(*readBackQuery_);
+    readQuery_->bindValue(0, id);
+    return fetchOne(*readQuery_);
 }
 
-// Runs a statement that answers one record and takes it.
-RecordValues CursorStatements::fetchOne(QSqlQuery &q)
+// Runs a statement that answers at most one record and takes it.
+std::optional<RecordValues> CursorStatements::fetchOne(QSqlQuery &q)
 {
     db_.exec(q);
-    const bool found = q.next();
-    RecordValues record;
-    if (found)
+    std::optional<RecordValues> record;
+    if (q.next())
         record = readRecord(q);
     finishChecked(q);
-    if (!found)
-        throw StoreError(LangString(1072).arg(table_.name));
     return record;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The SQL a cursor writes for its table: the select of the records it
 // shows, the insert, the update of the changed fields that answers the
-// record as stored, the read-back of one record and the delete. Each
+// record as stored, the read of one record and the delete. Each
 // statement is prepared once and kept; the values travel as the store
 // keeps them (FieldValues).
 #include "data/Database.h"
@@ -25,11 +25,15 @@ public:
                                  std::optional<qint64> onlyId);
     // Inserts the record's fields after the ID; answers the new ID.
     qint64 insert(const RecordValues &record);
-    // Writes the given fields of the record and answers it as stored, with
-    // what others saved in the fields this save left alone.
-    RecordValues update(const RecordValues &record, const QList<int> &fields);
-    // The record with the record's ID as stored.
-    RecordValues readBack(const RecordValues &record);
+    // Writes the given fields of the record, but only while each of them
+    // still holds its value in `original` (no other copy of the program
+    // changed it since), and answers the record as stored, with what others
+    // saved in the fields this save left alone. Nothing when no record was
+    // written: it is gone, or another copy changed one of the fields.
+    std::optional<RecordValues> update(const RecordValues &record, const RecordValues &original,
+                                       const QList<int> &fields);
+    // The record with this ID as stored; nothing when there is none.
+    std::optional<RecordValues> read(const QVariant &id);
     void remove(const QVariant &id);
 
 private:
@@ -38,14 +42,14 @@ private:
     void followConnection();
     QSqlQuery &selectQuery(const QString &linkField, bool filtered);
     QSqlQuery &updateQuery(const QList<int> &fields);
-    RecordValues fetchOne(QSqlQuery &query);
+    std::optional<RecordValues> fetchOne(QSqlQuery &query);
     RecordValues readRecord(const QSqlQuery &query) const;
     void finishChecked(QSqlQuery &query);
 
     Database &db_;
     const TableDef &table_;
     QString columnList_;
-    std::optional<QSqlQuery> insertQuery_, selectQuery_, readBackQuery_;
+    std::optional<QSqlQuery> insertQuery_, selectQuery_, readQuery_;
     QString selectLink_;
     bool selectFiltered_ = false;
     QHash<QString, QSqlQuery> updateQueries_; // by the list of fields written

@@ -25,19 +25,9 @@ constexpr int SortingRings = 1001;
 constexpr int ServerUnreachable = 1604, ServerRefusesLogin = 1605, ServerLacksDatabase = 1606,
               ServerOffersTables = 1607, ServerHasNoTables = 1608;
 
-// Freezes a cursor's controls for the length of a scope.
-class Frozen {
-public:
-    explicit Frozen(Cursor *c) : c_(c) { c_->disableControls(); }
-    ~Frozen() { c_->enableControls(); }
-
-private:
-    Cursor *c_;
-};
-
 void fillSortKey(Cursor &c)
 {
-    Frozen frozen(&c);
+    FrozenControls frozen(c);
     c.setValue(QStringLiteral("ringsort"), RecordRules::ringSortKey(c.text(QStringLiteral("DBRing"))));
 }
 } // namespace
@@ -449,7 +439,7 @@ void TD1::fillSortKeys(bool international)
     Cursor *shown = international ? TRingenInt : TRingen;
     const TableDef &def = shown->table();
     const int keyWidth = def.field(def.fieldIndex(SortKeyField)).width;
-    Frozen frozen(shown);
+    FrozenControls frozen(*shown);
     BusyScope busy(LangString(SortingRings)); // hidden also when the fill fails
 
     Transaction transaction(*db_);

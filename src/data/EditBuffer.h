@@ -10,6 +10,7 @@ struct EditBuffer {
     RecordValues values;   // as typed
     RecordValues original; // as it was when editing began
     bool modified = false;
+    bool gone = false;     // another copy of the program deleted the record
 
     // The fields after the ID whose typed value differs from the original.
     QList<int> changedFields() const

@@ -26,17 +26,6 @@ enum Text {
     NameBeyondTheLine = 1302
 };
 
-// Freezes a cursor's grids for the length of a scope.
-class Frozen {
-public:
-    explicit Frozen(Cursor &c) : c_(c) { c_.disableControls(); }
-    ~Frozen() { c_.enableControls(); }
-    Frozen(const Frozen &) = delete;
-    Frozen &operator=(const Frozen &) = delete;
-
-private:
-    Cursor &c_;
-};
 
 // The antenna window from the moment it is shown to the end of the scope.
 class ShownAntenna {
@@ -150,7 +139,7 @@ bool copyAll(Cursor &pc, Cursor &velmar)
     if (!settled(pc) || pc.isEmpty())
         return false;
     const QVector<RaceValues> races = allValues(pc);
-    Frozen frozenPc(pc), frozenVelmar(velmar);
+    FrozenControls frozenPc(pc), frozenVelmar(velmar);
     Transaction transaction(velmar.database());
     for (const RaceValues &race : races)
         if (!appendRace(velmar, race))
@@ -164,7 +153,7 @@ bool replacePcList(Cursor &pc, Cursor &velmar)
     if (!settled(velmar) || velmar.isEmpty() || !settled(pc))
         return false;
     const QVector<RaceValues> races = allValues(velmar);
-    Frozen frozenPc(pc), frozenVelmar(velmar);
+    FrozenControls frozenPc(pc), frozenVelmar(velmar);
     Transaction transaction(pc.database());
     if (!removeAll(pc))
         return false;
@@ -209,7 +198,7 @@ std::optional<QVector<WireRace>> racesToSend(Cursor &velmar)
     }
     QVector<WireRace> races;
     {
-        Frozen frozen(velmar);
+        FrozenControls frozen(velmar);
         for (velmar.first(); !velmar.eof(); velmar.next()) {
             const QString badge = velmar.text(BadgeField);
             const QString name = velmar.text(NameField);
@@ -269,7 +258,7 @@ bool receiveList(Cursor &velmar, SerialLink &link)
         if (!races)
             return false;
 
-        Frozen frozen(velmar);
+        FrozenControls frozen(velmar);
         Transaction transaction(velmar.database());
         if (!removeAll(velmar))
             return false;

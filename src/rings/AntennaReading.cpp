@@ -142,6 +142,7 @@ private:
 // Walks the fancier's rings; true with `rings` on the one carrying the code.
 bool findChip(Cursor &rings, const QString &code)
 {
+    FrozenControls frozen(rings);
     for (rings.first(); !rings.eof(); rings.next())
         if (rings.text(ELRingField) == code)
             return true;

@@ -95,6 +95,7 @@ bool sendRingByRing(SerialLink &link, const Cursor &fancier, Cursor &rings, int 
         return false;
     const int total = rings.recordCount();
     int position = 0;
+    FrozenControls frozen(rings); // what is sent is the list checked before
     for (rings.first(); !rings.eof(); rings.next(), ++position) {
         showRingProgress(fancier, rings, position, total);
         link.Pause(PauseBeforeRing);
@@ -130,6 +131,7 @@ bool sendRingList(SerialLink &link, const Cursor &fancier, Cursor &rings, int ty
     link.WriteByte(uint8_t(count >> 8));
     link.WriteByte(uint8_t(count & 0xFF));
     int done = 0;
+    FrozenControls frozen(rings); // what is sent is the list checked before
     for (rings.first(); !rings.eof(); rings.next(), ++done) {
         showRingProgress(fancier, rings, done, count);
         link.Write(ringEntry(rings, type));
@@ -170,6 +172,8 @@ QString ringRefusal(Cursor &rings, Cursor &second, int type)
     // Type 5 shows chip rings of any length in its international list.
     const bool chipLengthChecked = !(SoftwareType::usesInternationalRings(type) && type == SoftwareType::Taiwan);
     second.refresh();
+    // Every ring against every other: no record is read again at each step.
+    FrozenControls frozenRings(rings), frozenSecond(second);
     for (rings.first(); !rings.eof(); rings.next()) {
         const QString dbRing = rings.text(DBRing);
         const int id = rings.id();

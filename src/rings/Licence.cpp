@@ -34,6 +34,7 @@ bool duplicateLicenceTest(const QString &licence, int fancierId)
 {
     Cursor *all = D1->TSpeler2;
     all->refresh();
+    FrozenControls frozen(*all); // just read: no record is read again
     for (all->first(); !all->eof(); all->next())
         if (all->id() != fancierId && all->text(QStringLiteral("Licentie")) == licence)
             return false;

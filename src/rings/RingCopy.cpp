@@ -31,6 +31,7 @@ bool copyRings(Cursor &source, Cursor &target, int toSpelerId)
         // Read the list before writing, so that copies to the fancier himself
         // are not walked again.
         QVector<RingValues> rings;
+        FrozenControls frozen(source); // the list as shown, not read again ring by ring
         for (source.first(); !source.eof(); source.next())
             rings.append({source.value(QStringLiteral("DBRing")), source.value(QStringLiteral("ELRing")),
                           source.value(QStringLiteral("Geslacht")),

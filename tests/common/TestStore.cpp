@@ -9,12 +9,24 @@
 
 namespace {
 QAtomicInt databaseCounter;
+QStringList madeDatabases;
 
 StoreLocation serverDatabase(const QString &name)
 {
     const QString text = QStringLiteral("postgresql://loftmate@/%1?host=%2")
                              .arg(name, qEnvironmentVariable("LOFTMATE_TEST_SERVER"));
     return *StoreLocation::parse(text, QString());
+}
+
+// Each database takes megabytes on the test server: a test program drops
+// the ones it made when it ends.
+void dropMadeDatabases()
+{
+    Database maintenance(serverDatabase(QStringLiteral("postgres")));
+    QSqlQuery q(maintenance.sql());
+    for (const QString &name : std::as_const(madeDatabases))
+        q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    madeDatabases.clear();
 }
 } // namespace
 
@@ -32,6 +44,9 @@ StoreLocation freshServerDatabase()
     if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
         || !q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)))
         qFatal("No test database: %s", qPrintable(q.lastError().text()));
+    if (madeDatabases.isEmpty())
+        qAddPostRoutine(dropMadeDatabases);
+    madeDatabases << name;
     return serverDatabase(name);
 }
 

@@ -4,12 +4,27 @@
 #include "data/CursorModel.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace ClubsAndPeople;
 
 class TestCursor : public QObject, private ClubsAndPeople::Store {
     Q_OBJECT
+
+    // Every transaction that adds a person fails at its commit: a
+    // constraint trigger deferred to the commit raises.
+    void refuseCommitsOnServer()
+    {
+        QSqlQuery q(db->sql());
+        QVERIFY2(q.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                       "$$BEGIN RAISE EXCEPTION 'refused at commit'; END$$")),
+                 qPrintable(q.lastError().text()));
+        QVERIFY2(q.exec(QStringLiteral("CREATE CONSTRAINT TRIGGER refuse_commit AFTER INSERT ON person "
+                                       "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION refuse()")),
+                 qPrintable(q.lastError().text()));
+    }
 
 private slots:
     void init()
@@ -287,11 +302,24 @@ private slots:
         QCOMPARE(names(*people), (QStringList{"before", "kept"}));
     }
 
-    // A commit the database refuses (another program reads the file) undoes
-    // the posts; the cursors must not go on showing them.
+    // A commit the database refuses (another program reads the file; on a
+    // server, a check deferred to the commit) undoes the posts; the cursors
+    // must not go on showing them.
     void refusedCommitRereadsCursors()
     {
         add(*people, {{"Naam", "before"}});
+        if (TestStore::onServer()) {
+            refuseCommitsOnServer();
+            {
+                Transaction t(*db);
+                add(*people, {{"Naam", "inside"}});
+                QVERIFY_THROWS_EXCEPTION(StoreError, t.commit());
+            }
+            QCOMPARE(names(*people), QStringList{"before"});
+            people->refresh();
+            QCOMPARE(names(*people), QStringList{"before"});
+            return;
+        }
         QSqlQuery(db->sql()).exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         const QString reader = QStringLiteral("other-program");
         {
@@ -320,12 +348,7 @@ private slots:
         db->execStatement(QStringLiteral("ALTER TABLE \"person.db\" ADD extra CHAR(30)"));
         db->execStatement(QStringLiteral("Create Index OpExtra  ON \"person.db\" (ClubID,extra);"));
         QVERIFY(db->columns(QStringLiteral("person")).contains(QStringLiteral("extra")));
-        QSqlQuery q(db->sql());
-        QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='person'")));
-        QStringList indexes;
-        while (q.next())
-            indexes << q.value(0).toString();
-        QVERIFY(indexes.contains(QStringLiteral("person_OpExtra")));
+        QVERIFY(db->hasIndex(QStringLiteral("person"), QStringLiteral("OpExtra")));
     }
 
     void openRefusesAMissingField()
