@@ -7,7 +7,6 @@
 #include "data/Tables.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -140,8 +139,7 @@ bool migrate(const StoreLocation &from, const StoreLocation &to, const StoreCopy
     if (!failure.isEmpty()) {
         // A file this copy made is not left behind: there was none before.
         if (newFile)
-            for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
-                QFile::remove(to.file() + suffix);
+            removeDatabaseFile(to.file());
         sayError(failure);
         return false;
     }

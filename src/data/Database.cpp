@@ -587,9 +587,14 @@ bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error)
             return true;
     }
     *error = vacuum.lastError().text();
+    removeDatabaseFile(file);
+    return false;
+}
+
+void removeDatabaseFile(const QString &file)
+{
     for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
         QFile::remove(file + suffix);
-    return false;
 }
 
 QString Database::sqlIndexName(const QString &table, const QString &index)

@@ -157,6 +157,9 @@ private:
 // says why.
 bool copyDatabaseInto(QSqlDatabase &db, const QString &file, QString *error);
 
+// Removes an SQLite file that a failed copy left, with its journal.
+void removeDatabaseFile(const QString &file);
+
 // Makes the posts between its construction and commit() one transaction;
 // one left uncommitted (an exception, an early return) is rolled back.
 class Transaction {

@@ -3,7 +3,6 @@
 #include "data/FieldValues.h"
 #include "data/Tables.h"
 
-#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -126,8 +125,7 @@ bool snapshotInto(const StoreLocation &from, const QString &file, QString *error
     } catch (const StoreError &e) {
         *error = e.text();
     }
-    for (const QString &suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")})
-        QFile::remove(file + suffix);
+    removeDatabaseFile(file);
     return false;
 }
 } // namespace StoreCopy
